@@ -1,0 +1,28 @@
+# corvalen_embed_resources(TARGET FUNCTION DIR): a static library whose FUNCTION() returns
+# every file under DIR/png, DIR/wave, DIR/bitmap and DIR/icon as a resource table.
+# Files are named by id first ("177_bar.png"); the folder gives the resource type.
+function(corvalen_embed_resources target function dir)
+  set(args)
+  set(deps)
+  foreach(pair "png;PNG" "wave;WAVE" "bitmap;BITMAP" "icon;ICON")
+    list(GET pair 0 folder)
+    list(GET pair 1 type)
+    file(GLOB files CONFIGURE_DEPENDS "${dir}/${folder}/*")
+    list(SORT files)
+    foreach(file ${files})
+      get_filename_component(name "${file}" NAME)
+      if(name MATCHES "^([0-9]+)_")
+        list(APPEND args "${type}:${CMAKE_MATCH_1}:${file}")
+        list(APPEND deps "${file}")
+      endif()
+    endforeach()
+  endforeach()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND corvalen-embed "${out}" ${function} ${args}
+    DEPENDS corvalen-embed ${deps}
+    COMMENT "Embedding resources of ${dir}"
+    VERBATIM)
+  add_library(${target} STATIC "${out}")
+  target_link_libraries(${target} PUBLIC corvalen_core)
+endfunction()

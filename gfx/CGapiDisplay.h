@@ -1,0 +1,37 @@
+// The display: a back buffer of the logical screen that Flip shows in the window, and the
+// conversion of window points to logical ones.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/CGapiSurface.h"
+
+namespace platform {
+class NativeWindow;
+}
+
+class CGapiDisplay {
+public:
+    static constexpr int kLogicalWidth = 240;
+    static constexpr int kLogicalHeight = 320;
+
+    std::uint32_t OpenDisplay(platform::NativeWindow* window, std::uint32_t flags,
+                              int width = kLogicalWidth, int height = kLogicalHeight);
+    bool IsOpen() const { return m_window != nullptr; }
+
+    // Makes `surface` stand for the back buffer.
+    std::uint32_t GetBackBuffer(CGapiSurface* surface);
+
+    // Shows exactly the back buffer.
+    std::uint32_t Flip();
+
+    // A client-area point in device pixels, converted in place to the logical screen.
+    std::uint32_t DeviceToLogical(Point* point) const;
+
+private:
+    platform::NativeWindow* m_window = nullptr;
+    std::vector<std::uint32_t> m_buffer;
+    int m_width = 0;
+    int m_height = 0;
+};

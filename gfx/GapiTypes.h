@@ -1,0 +1,58 @@
+// Colours, rectangles, flags, effect records and status codes of the graphics library.
+#pragma once
+
+#include <cstdint>
+
+// A colour as 0x00BBGGRR (red in the low byte), as every caller of the library writes it.
+using ColorRef = std::uint32_t;
+
+// Left, top, right, bottom in pixels. For fills and source rectangles right and bottom
+// are exclusive: a cell from 16 to 42 covers 26 pixels.
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// BltFast flags: 0 plain copy; 1 skip the source's key colour; 3 tint the keyed-in pixels
+// with the record's colour; 5 draw them at the record's opacity.
+inline constexpr std::uint32_t GDBLTFAST_KEYSRC = 0x1;
+inline constexpr std::uint32_t GDBLTFAST_COLORFILL = 0x2;
+inline constexpr std::uint32_t GDBLTFAST_OPACITY = 0x4;
+
+struct GDBLTFASTFX {
+    ColorRef colour = 0;         // used with GDBLTFAST_COLORFILL
+    std::uint32_t opacity = 255; // 0 to 255, used with GDBLTFAST_OPACITY
+};
+
+// FillRect flags: 0 solid; 1 at the record's opacity.
+inline constexpr std::uint32_t GDFILLRECT_OPACITY = 0x1;
+
+struct GDFILLRECTFX {
+    std::uint32_t opacity = 255; // 0 to 255
+};
+
+// DrawTextA flags: where x stands relative to the text.
+inline constexpr std::uint32_t GDDRAWTEXT_LEFT = 1;
+inline constexpr std::uint32_t GDDRAWTEXT_CENTER = 2;
+inline constexpr std::uint32_t GDDRAWTEXT_RIGHT = 3;
+
+// CreateFontA flags and record.
+inline constexpr std::uint32_t GDFONT_GLYPHROW = 0x1;  // glyphs marked in the top pixel row
+
+struct GDFONTFX {
+    std::uint32_t spacing = 0;  // pixels left between two glyphs
+};
+
+// Status values.
+inline constexpr std::uint32_t GD_OK = 0;
+inline constexpr std::uint32_t GDERR_INVALIDPARAMS = 0xC8660057;
+inline constexpr std::uint32_t GDERR_NOTFOUND = 0xC8660002;
+inline constexpr std::uint32_t GDERR_BADIMAGE = 0xC8660003;
+inline constexpr std::uint32_t GDERR_BACKBUFFERLOST = 0xC86600F0;

@@ -1,0 +1,60 @@
+// What a backend (the real desktop, or the headless one of the tests) provides to the
+// platform layer: the clock, windows that show a picture, outside input, sound, documents.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/Message.h"
+
+namespace platform {
+
+class Dialog;
+
+// A top-level window that shows one logical picture, scaled to fit.
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+
+    // Shows `width` x `height` pixels of 0x00RRGGBB, `pitch` pixels a row, exactly as given.
+    virtual void Present(const std::uint32_t* pixels, int width, int height, int pitch) = 0;
+
+    // Converts a point of the client area, in device pixels, to the logical picture.
+    virtual void DeviceToLogical(std::int32_t& x, std::int32_t& y) const = 0;
+};
+
+struct WindowDesc {
+    std::string title;
+    int logicalWidth = 240;
+    int logicalHeight = 320;
+    unsigned iconId = 0;          // ICON resource, 0 for none
+    Dialog* owner = nullptr;      // the window a modal dialog belongs to
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual std::uint32_t TickCount() = 0;
+    virtual void Sleep(std::uint32_t ms) = 0;
+
+    // Null when no window can be made.
+    virtual std::unique_ptr<NativeWindow> CreateWindow(const WindowDesc& desc, Dialog& dialog) = 0;
+
+    // Waits for the next message from outside the program for at most `timeoutMs`
+    // (nothing: no limit; 0: only look). Returns nothing when the time ran out.
+    virtual std::optional<Message> WaitMessage(std::optional<std::uint32_t> timeoutMs) = 0;
+
+    virtual void PlayWave(std::span<const unsigned char> wave) = 0;
+    virtual void OpenDocument(const std::filesystem::path& path) = 0;
+};
+
+// The backend every platform call goes to. Tests and the game set it before anything runs.
+void SetBackend(Backend* backend);
+Backend& CurrentBackend();
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// The millisecond tick count and the blocking sleep that every timing rule of the game uses.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Milliseconds since an arbitrary start; wraps at 2^32, so always subtract as uint32_t.
+std::uint32_t GetTickCount();
+
+// Blocks the calling (only) thread for `ms` milliseconds.
+void Sleep(std::uint32_t ms);
+
+}  // namespace platform

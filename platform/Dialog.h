@@ -1,0 +1,74 @@
+// A dialog window with a message map and a modal message loop that can nest; timers keep
+// firing in every loop. Input goes only to the innermost running dialog.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/Message.h"
+
+namespace platform {
+
+class Dialog {
+public:
+    explicit Dialog(WindowDesc desc);
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // Creates the window, runs the modal loop until EndDialog or a quit message, then
+    // destroys the window. Returns the EndDialog result, kIdCancel after a quit, -1 when
+    // the window could not be made.
+    int DoModal();
+    void EndDialog(int result);
+
+    bool IsRunning() const { return m_window != nullptr; }
+    bool IsIconic() const { return m_iconic; }
+    NativeWindow* Window() const { return m_window.get(); }
+
+    // Asks for a Paint message once nothing else waits.
+    void Invalidate() { m_invalid = true; }
+    bool IsInvalid() const { return m_invalid; }
+
+    // Calls the handler that the message map gives for `message`.
+    void Dispatch(const Message& message);
+
+protected:
+    virtual bool OnInitDialog() { return true; }
+    virtual void OnPaint() {}
+    virtual void OnLButtonDown(std::uint32_t /*keyFlags*/, std::int32_t /*x*/, std::int32_t /*y*/) {}
+    virtual void OnLButtonUp(std::uint32_t /*keyFlags*/, std::int32_t /*x*/, std::int32_t /*y*/) {}
+    virtual void OnMouseMove(std::uint32_t /*keyFlags*/, std::int32_t /*x*/, std::int32_t /*y*/) {}
+    virtual void OnSetFocus() {}
+    virtual void OnKillFocus() {}
+    virtual void OnCommand(std::uint32_t /*id*/) {}
+    virtual void OnTextInput(const std::string& /*utf8*/) {}
+    virtual void OnBackspace() {}
+    virtual void OnClose() { OnCancel(); }
+    virtual void OnOK() { EndDialog(kIdOk); }
+    virtual void OnCancel() { EndDialog(kIdCancel); }
+    virtual void OnDestroy() {}
+
+private:
+    WindowDesc m_desc;
+    std::unique_ptr<NativeWindow> m_window;
+    bool m_ended = false;
+    bool m_iconic = false;
+    bool m_invalid = false;
+    int m_result = kIdCancel;
+};
+
+// Ends every running modal loop, innermost first.
+void PostQuitMessage(int exitCode);
+bool QuitPosted();
+int QuitExitCode();
+
+// Queues a message for the running loops; posted messages come before outside input.
+void PostMessage(Message message);
+
+// The innermost running dialog, or null.
+Dialog* ActiveDialog();
+
+}  // namespace platform

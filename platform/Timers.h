@@ -1,0 +1,37 @@
+// Thread timers: the platform chooses a non-zero id and the message loop calls the timer
+// procedure, one timer at a time. Periods missed while a handler blocked fire only once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+class Dialog;
+using WindowHandle = Dialog*;
+
+inline constexpr std::uint32_t kTimerMessage = 0x0113;
+
+using TimerProc = void (*)(WindowHandle window, std::uint32_t message, std::uint32_t id, std::uint32_t time);
+
+// Starts a timer that calls `proc` every `periodMs`. With a null window the platform
+// chooses the id (never 0) and `eventId` is ignored; the id is returned. Returns 0 on failure.
+std::uint32_t SetTimer(WindowHandle window, std::uint32_t eventId, std::uint32_t periodMs, TimerProc proc);
+
+// Stops the timer; an unknown id is harmless. Returns whether a timer was stopped.
+bool KillTimer(WindowHandle window, std::uint32_t id);
+
+namespace timers {
+// For the message loops: milliseconds until the next timer is due (0: one is due now),
+// or nothing when no timer runs.
+std::optional<std::uint32_t> TimeUntilNext(std::uint32_t now);
+
+// Calls the procedure of one due timer, the one due longest, and rearms it past `now`.
+// Returns false when none was due.
+bool DispatchOne(std::uint32_t now);
+
+// Stops every timer (tests start from a clean table).
+void KillAll();
+}  // namespace timers
+
+}  // namespace platform

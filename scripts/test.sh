@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. With --sanitize: under AddressSanitizer and UBSan.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh" "$@"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$CORVALEN_BUILD_DIR" --output-on-failure -j "$(nproc)"
