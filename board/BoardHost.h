@@ -1,0 +1,30 @@
+// What the board needs from the window that holds it: the score counter, the sound
+// switch, the back buffer and the frame rendering. The rules see nothing else of it.
+#pragma once
+
+#include <cstdint>
+
+class CGapiSurface;
+
+class BoardHost {
+public:
+    virtual ~BoardHost() = default;
+
+    // The score counter of the move (zeroes its clear counter).
+    virtual void StartMove() = 0;
+    // One clearing of `cells` distinct cells; may run the whole BONUS sequence.
+    virtual void AddClear(std::uint32_t cells) = 0;
+
+    virtual bool SoundOn() const = 0;
+    virtual void PlaySlotSound(int slot) = 0;
+
+    // Draws the whole frame and shows it.
+    virtual void RenderFrame(bool noHighlights) = 0;
+    virtual CGapiSurface& BackBuffer() = 0;
+};
+
+// Sound slots the board plays.
+inline constexpr int kSoundClick = 1;
+inline constexpr int kSoundLanding = 4;
+inline constexpr int kSoundExplosion = 5;
+inline constexpr int kSoundSwapBack = 6;
