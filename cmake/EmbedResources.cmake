@@ -24,5 +24,5 @@ function(corvalen_embed_resources target function dir)
     COMMENT "Embedding resources of ${dir}"
     VERBATIM)
   add_library(${target} STATIC "${out}")
-  target_link_libraries(${target} PUBLIC corvalen_core)
+  target_link_libraries(${target} PUBLIC corvalen_platform)
 endfunction()
