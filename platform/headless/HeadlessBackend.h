@@ -1,0 +1,99 @@
+// The backend of the tests: a virtual clock, input posted by the test, sounds and
+// documents recorded instead of played or opened, frames kept instead of shown.
+// Every Present advances the clock by one frame and every Sleep by its length, so the
+// game's synchronous animations finish deterministically and fast.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace platform::headless {
+
+class HeadlessBackend : public Backend {
+public:
+    static constexpr std::uint32_t kFrameMs = 16;
+
+    // Clock.
+    std::uint32_t TickCount() override { return m_now; }
+    void Sleep(std::uint32_t ms) override { m_now += ms; }
+    void SetTime(std::uint32_t now) { m_now = now; }
+    void Advance(std::uint32_t ms) { m_now += ms; }
+
+    // Script, consumed in order by the message loops. When it runs out, the loops end
+    // (a quit message is posted), so a scripted run always returns.
+    void PostInput(Message message);
+    void ScriptWait(std::uint32_t ms);             // lets virtual time pass; timers fire
+    void ScriptCall(std::function<void()> call);   // runs when the loop reaches it
+    bool ScriptDone() const { return m_script.empty(); }
+
+    // Records.
+    struct SoundRecord {
+        std::uint32_t time;
+        const unsigned char* data;
+        std::size_t size;
+    };
+    const std::vector<SoundRecord>& Sounds() const { return m_sounds; }
+    void ClearSounds() { m_sounds.clear(); }
+    const std::vector<std::filesystem::path>& Documents() const { return m_documents; }
+
+    struct Frame {
+        std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, width * height
+        int width = 0;
+        int height = 0;
+    };
+    std::size_t FrameCount() const { return m_frameCount; }
+    const Frame& LastFrame() const { return m_lastFrame; }
+
+    // Whether CreateWindow succeeds (tests of a missing display turn it off).
+    void SetWindowsAvailable(bool available) { m_windowsAvailable = available; }
+
+    // Backend.
+    std::unique_ptr<NativeWindow> CreateWindow(const WindowDesc& desc, Dialog& dialog) override;
+    std::optional<Message> WaitMessage(std::optional<std::uint32_t> timeoutMs) override;
+    void PlayWave(std::span<const unsigned char> wave) override;
+    void OpenDocument(const std::filesystem::path& path) override;
+
+    // Called by the headless windows.
+    void RecordFrame(const std::uint32_t* pixels, int width, int height, int pitch);
+
+private:
+    struct Wait {
+        std::uint32_t remaining;
+    };
+    using Step = std::variant<Message, Wait, std::function<void()>>;
+
+    std::uint32_t m_now = 0;
+    std::deque<Step> m_script;
+    std::vector<SoundRecord> m_sounds;
+    std::vector<std::filesystem::path> m_documents;
+    std::size_t m_frameCount = 0;
+    Frame m_lastFrame;
+    bool m_windowsAvailable = true;
+};
+
+// Installs a fresh headless backend (and an empty timer table) for the lifetime of the
+// object, and puts the previous backend back afterwards.
+class ScopedHeadless {
+public:
+    ScopedHeadless();
+    ~ScopedHeadless();
+    ScopedHeadless(const ScopedHeadless&) = delete;
+    ScopedHeadless& operator=(const ScopedHeadless&) = delete;
+
+    HeadlessBackend& operator*() { return m_backend; }
+    HeadlessBackend* operator->() { return &m_backend; }
+
+private:
+    HeadlessBackend m_backend;
+    Backend* m_previous;
+};
+
+}  // namespace platform::headless
