@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Message.h"
 
@@ -31,7 +32,10 @@ struct WindowDesc {
     std::string title;
     int logicalWidth = 240;
     int logicalHeight = 320;
-    unsigned iconId = 0;          // ICON resource, 0 for none
+    // Window icon, 0x00RRGGBB pixels (the caller decodes it); empty for none.
+    std::vector<std::uint32_t> iconPixels;
+    int iconWidth = 0;
+    int iconHeight = 0;
     Dialog* owner = nullptr;      // the window a modal dialog belongs to
 };
 
