@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "gfx/CGapiSurface.h"
 
@@ -16,6 +16,7 @@ public:
     static constexpr int kLogicalWidth = 240;
     static constexpr int kLogicalHeight = 320;
 
+    // Once; a second call while open fails and keeps the first back buffer.
     std::uint32_t OpenDisplay(platform::NativeWindow* window, std::uint32_t flags,
                               int width = kLogicalWidth, int height = kLogicalHeight);
     bool IsOpen() const { return m_window != nullptr; }
@@ -31,7 +32,8 @@ public:
 
 private:
     platform::NativeWindow* m_window = nullptr;
-    std::vector<std::uint32_t> m_buffer;
+    // Shared with the surfaces bound to it, so none of them is ever left dangling.
+    std::shared_ptr<std::uint32_t[]> m_buffer;
     int m_width = 0;
     int m_height = 0;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,6 +14,9 @@ class CGapiDisplay;
 
 class CGapiSurface {
 public:
+    // Largest width or height a surface (or a decoded PNG) may have.
+    static constexpr int kMaxDimension = 4096;
+
     CGapiSurface() = default;
     virtual ~CGapiSurface() = default;
     CGapiSurface(const CGapiSurface& other);
@@ -61,11 +65,14 @@ public:
 
 private:
     friend class CGapiDisplay;
-    // Makes this surface draw into memory that someone else owns (the display's buffer).
-    void Bind(std::uint32_t* pixels, int width, int height, int pitch);
+    // Makes this surface draw into memory it shares with the display (its back buffer).
+    // The shared ownership keeps the memory valid for as long as the surface is bound.
+    void Bind(std::shared_ptr<std::uint32_t[]> memory, int width, int height, int pitch);
     void Adopt(std::vector<std::uint32_t>&& pixels, int width, int height);
+    void Clear();
 
-    std::vector<std::uint32_t> m_storage;
+    std::vector<std::uint32_t> m_storage;  // own pixels (empty while bound)
+    std::shared_ptr<std::uint32_t[]> m_shared;  // the display's memory while bound
     std::uint32_t* m_pixels = nullptr;
     int m_width = 0;
     int m_height = 0;

@@ -55,4 +55,6 @@ inline constexpr std::uint32_t GD_OK = 0;
 inline constexpr std::uint32_t GDERR_INVALIDPARAMS = 0xC8660057;
 inline constexpr std::uint32_t GDERR_NOTFOUND = 0xC8660002;
 inline constexpr std::uint32_t GDERR_BADIMAGE = 0xC8660003;
+inline constexpr std::uint32_t GDERR_NOTOPEN = 0xC8660004;      // display not open yet
+inline constexpr std::uint32_t GDERR_ALREADYOPEN = 0xC8660005;  // display opened twice
 inline constexpr std::uint32_t GDERR_BACKBUFFERLOST = 0xC86600F0;

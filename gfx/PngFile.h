@@ -12,6 +12,9 @@
 // Decodes `png` into 0x00RRGGBB pixels (alpha ignored). False on any error.
 bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
+// Encodes the surface as an 8-bit RGB PNG into `png`. False on any error (or an empty surface).
+bool EncodePng(const CGapiSurface& surface, std::vector<unsigned char>& png);
+
 // Writes the surface as an 8-bit RGB PNG. False on any error.
 bool SavePng(const CGapiSurface& surface, const std::filesystem::path& path);
 

@@ -1,0 +1,376 @@
+#include "gfx/CGapiSurface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "gfx/CGapiBitmapFont.h"
+#include "gfx/PngFile.h"
+#include "platform/Resources.h"
+
+namespace {
+
+// A rectangle in 64-bit coordinates, so that sums of 32-bit positions and sizes never overflow.
+struct Box {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+};
+
+// Average of two pixels per channel, rounded up: the tint of flag 3 (half picture, half colour).
+inline std::uint32_t Average(std::uint32_t a, std::uint32_t b)
+{
+    return (a | b) - (((a ^ b) >> 1) & 0x7F7F7F7Fu);
+}
+
+// `s` at opacity `alpha` (0..255) over `d`, per channel, rounded to nearest. Red and blue are
+// worked on together in two 16-bit lanes; each lane's sum stays below 2^16.
+inline std::uint32_t Mix(std::uint32_t s, std::uint32_t d, std::uint32_t alpha, std::uint32_t inverse)
+{
+    std::uint32_t rb = (s & 0xFF00FFu) * alpha + (d & 0xFF00FFu) * inverse + 0x800080u;
+    std::uint32_t g = ((s >> 8) & 0xFFu) * alpha + ((d >> 8) & 0xFFu) * inverse + 0x80u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+    return rb | (g << 8);
+}
+
+// Which pixels of the source are drawn and how; one instance of the row loop for each mix.
+struct BlitParams {
+    std::uint32_t key = 0;
+    std::uint32_t tint = 0;
+    std::uint32_t alpha = 255;
+};
+
+template <bool Key, bool Tint, bool Opacity>
+void BlitRows(std::uint32_t* dst, std::int64_t dstPitch, const std::uint32_t* src, std::int64_t srcPitch,
+              int width, int height, const BlitParams& p)
+{
+    const std::uint32_t key = p.key;
+    const std::uint32_t tint = p.tint;
+    const std::uint32_t alpha = p.alpha;
+    const std::uint32_t inverse = 255 - p.alpha;
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* __restrict d = dst + row * dstPitch;
+        const std::uint32_t* __restrict s = src + row * srcPitch;
+        if constexpr (!Key && !Tint && !Opacity) {
+            std::memcpy(d, s, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+        } else {
+            for (int i = 0; i < width; ++i) {
+                const std::uint32_t sp = s[i];
+                std::uint32_t v = sp;
+                if constexpr (Tint) v = Average(v, tint);
+                if constexpr (Opacity) v = Mix(v, d[i], alpha, inverse);
+                if constexpr (Key) {
+                    d[i] = sp == key ? d[i] : v;
+                } else {
+                    d[i] = v;
+                }
+            }
+        }
+    }
+}
+
+using RowLoop = void (*)(std::uint32_t*, std::int64_t, const std::uint32_t*, std::int64_t, int, int,
+                         const BlitParams&);
+
+RowLoop ChooseLoop(bool key, bool tint, bool opacity)
+{
+    static constexpr RowLoop loops[8] = {
+        BlitRows<false, false, false>, BlitRows<true, false, false>, BlitRows<false, true, false>,
+        BlitRows<true, true, false>,   BlitRows<false, false, true>, BlitRows<true, false, true>,
+        BlitRows<false, true, true>,   BlitRows<true, true, true>,
+    };
+    return loops[(key ? 1 : 0) | (tint ? 2 : 0) | (opacity ? 4 : 0)];
+}
+
+bool Overlaps(const CGapiSurface& a, const CGapiSurface& b)
+{
+    if (a.IsEmpty() || b.IsEmpty()) return false;
+    const auto begin = [](const CGapiSurface& s) { return reinterpret_cast<std::uintptr_t>(s.Pixels()); };
+    const auto end = [&](const CGapiSurface& s) {
+        return begin(s) + static_cast<std::uintptr_t>(s.Pitch()) * static_cast<std::uintptr_t>(s.GetHeight()) *
+                              sizeof(std::uint32_t);
+    };
+    return begin(a) < end(b) && begin(b) < end(a);
+}
+
+// Draws `area` of `src` (clipped to the source) with the area's top-left corner at (x, y),
+// clipped to `dst`. Every coordinate is 64-bit, so no input can overflow.
+void ClippedBlit(CGapiSurface& dst, std::int64_t x, std::int64_t y, const CGapiSurface& src, Box area,
+                 RowLoop loop, const BlitParams& params)
+{
+    const Box from{std::max<std::int64_t>(area.left, 0), std::max<std::int64_t>(area.top, 0),
+                   std::min<std::int64_t>(area.right, src.GetWidth()),
+                   std::min<std::int64_t>(area.bottom, src.GetHeight())};
+    if (from.left >= from.right || from.top >= from.bottom) return;
+    const std::int64_t dx = x + (from.left - area.left);
+    const std::int64_t dy = y + (from.top - area.top);
+    const Box to{std::max<std::int64_t>(dx, 0), std::max<std::int64_t>(dy, 0),
+                 std::min<std::int64_t>(dx + (from.right - from.left), dst.GetWidth()),
+                 std::min<std::int64_t>(dy + (from.bottom - from.top), dst.GetHeight())};
+    if (to.left >= to.right || to.top >= to.bottom) return;
+
+    const std::int64_t sx = from.left + (to.left - dx);
+    const std::int64_t sy = from.top + (to.top - dy);
+    const int width = static_cast<int>(to.right - to.left);
+    const int height = static_cast<int>(to.bottom - to.top);
+
+    if (Overlaps(dst, src)) {
+        // Drawing a surface onto itself (or onto memory it shares): work from a copy.
+        const CGapiSurface copy(src);
+        loop(dst.Pixels() + to.top * dst.Pitch() + to.left, dst.Pitch(),
+             copy.Pixels() + sy * copy.Pitch() + sx, copy.Pitch(), width, height, params);
+        return;
+    }
+    loop(dst.Pixels() + to.top * dst.Pitch() + to.left, dst.Pitch(), src.Pixels() + sy * src.Pitch() + sx,
+         src.Pitch(), width, height, params);
+}
+
+std::uint32_t ClampOpacity(std::uint32_t opacity) { return std::min<std::uint32_t>(opacity, 255); }
+
+}  // namespace
+
+CGapiSurface::CGapiSurface(const CGapiSurface& other)
+    : m_width(other.m_width), m_height(other.m_height), m_pitch(other.m_width), m_hasKey(other.m_hasKey),
+      m_key(other.m_key)
+{
+    // Always an owning copy, also of a surface bound to the display.
+    m_storage.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
+    for (int row = 0; row < m_height; ++row) {
+        std::memcpy(m_storage.data() + static_cast<std::size_t>(row) * m_width,
+                    other.m_pixels + static_cast<std::size_t>(row) * other.m_pitch,
+                    static_cast<std::size_t>(m_width) * sizeof(std::uint32_t));
+    }
+    m_pixels = m_storage.empty() ? nullptr : m_storage.data();
+}
+
+CGapiSurface& CGapiSurface::operator=(const CGapiSurface& other)
+{
+    if (this != &other) {
+        CGapiSurface copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CGapiSurface::CGapiSurface(CGapiSurface&& other) noexcept
+    : m_storage(std::move(other.m_storage)), m_shared(std::move(other.m_shared)), m_pixels(other.m_pixels),
+      m_width(other.m_width), m_height(other.m_height), m_pitch(other.m_pitch), m_hasKey(other.m_hasKey),
+      m_key(other.m_key)
+{
+    other.Clear();
+}
+
+CGapiSurface& CGapiSurface::operator=(CGapiSurface&& other) noexcept
+{
+    if (this != &other) {
+        m_storage = std::move(other.m_storage);
+        m_shared = std::move(other.m_shared);
+        m_pixels = other.m_pixels;
+        m_width = other.m_width;
+        m_height = other.m_height;
+        m_pitch = other.m_pitch;
+        m_hasKey = other.m_hasKey;
+        m_key = other.m_key;
+        other.Clear();
+    }
+    return *this;
+}
+
+void CGapiSurface::Clear()
+{
+    m_storage.clear();
+    m_storage.shrink_to_fit();
+    m_shared.reset();
+    m_pixels = nullptr;
+    m_width = 0;
+    m_height = 0;
+    m_pitch = 0;
+    m_hasKey = false;
+    m_key = 0;
+}
+
+void CGapiSurface::Adopt(std::vector<std::uint32_t>&& pixels, int width, int height)
+{
+    Clear();
+    m_storage = std::move(pixels);
+    m_width = width;
+    m_height = height;
+    m_pitch = width;
+    m_pixels = m_storage.data();
+}
+
+void CGapiSurface::Bind(std::shared_ptr<std::uint32_t[]> memory, int width, int height, int pitch)
+{
+    Clear();
+    m_shared = std::move(memory);
+    m_pixels = m_shared.get();
+    m_width = width;
+    m_height = height;
+    m_pitch = pitch;
+}
+
+std::uint32_t CGapiSurface::CreateSurface(unsigned resourceId, const char* type)
+{
+    if (type == nullptr) {
+        Clear();
+        return GDERR_INVALIDPARAMS;
+    }
+    const std::span<const unsigned char> data = platform::FindResource(type, resourceId);
+    if (data.empty()) {
+        Clear();
+        return GDERR_NOTFOUND;
+    }
+    return CreateSurface(data);
+}
+
+std::uint32_t CGapiSurface::CreateSurface(std::span<const unsigned char> png)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!DecodePng(png, width, height, pixels)) {
+        Clear();
+        return GDERR_BADIMAGE;
+    }
+    Adopt(std::move(pixels), width, height);
+    return GD_OK;
+}
+
+std::uint32_t CGapiSurface::CreateSurface(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) {
+        Clear();
+        return GDERR_INVALIDPARAMS;
+    }
+    Adopt(std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u),
+          width, height);
+    return GD_OK;
+}
+
+std::uint32_t CGapiSurface::SetColorKey(ColorRef key)
+{
+    m_hasKey = true;
+    m_key = ToNative(key);
+    return GD_OK;
+}
+
+ColorRef CGapiSurface::GetColorKey() const { return m_hasKey ? FromNative(m_key) : 0; }
+
+std::uint32_t CGapiSurface::BltFast(std::int32_t x, std::int32_t y, const CGapiSurface* src, const Rect* srcRect,
+                                    std::uint32_t flags, const GDBLTFASTFX* fx)
+{
+    constexpr std::uint32_t known = GDBLTFAST_KEYSRC | GDBLTFAST_COLORFILL | GDBLTFAST_OPACITY;
+    if (src == nullptr || (flags & ~known) != 0) return GDERR_INVALIDPARAMS;
+    const bool tint = (flags & GDBLTFAST_COLORFILL) != 0;
+    const bool opacity = (flags & GDBLTFAST_OPACITY) != 0;
+    if ((tint || opacity) && fx == nullptr) return GDERR_INVALIDPARAMS;
+    // A source without a key has no colour to skip.
+    const bool key = (flags & GDBLTFAST_KEYSRC) != 0 && src->m_hasKey;
+
+    BlitParams params;
+    params.key = src->m_key;
+    if (tint) params.tint = ToNative(fx->colour);
+    if (opacity) params.alpha = ClampOpacity(fx->opacity);
+
+    const Box area = srcRect != nullptr ? Box{srcRect->left, srcRect->top, srcRect->right, srcRect->bottom}
+                                        : Box{0, 0, src->m_width, src->m_height};
+    ClippedBlit(*this, x, y, *src, area, ChooseLoop(key, tint, opacity), params);
+    return GD_OK;
+}
+
+std::uint32_t CGapiSurface::FillRect(const Rect* rect, ColorRef colour, std::uint32_t flags,
+                                     const GDFILLRECTFX* fx)
+{
+    if ((flags & ~GDFILLRECT_OPACITY) != 0) return GDERR_INVALIDPARAMS;
+    const bool opacity = (flags & GDFILLRECT_OPACITY) != 0;
+    if (opacity && fx == nullptr) return GDERR_INVALIDPARAMS;
+
+    Box box = rect != nullptr ? Box{rect->left, rect->top, rect->right, rect->bottom}
+                              : Box{0, 0, m_width, m_height};
+    box.left = std::max<std::int64_t>(box.left, 0);
+    box.top = std::max<std::int64_t>(box.top, 0);
+    box.right = std::min<std::int64_t>(box.right, m_width);
+    box.bottom = std::min<std::int64_t>(box.bottom, m_height);
+    if (box.left >= box.right || box.top >= box.bottom) return GD_OK;
+
+    const std::uint32_t native = ToNative(colour);
+    const int width = static_cast<int>(box.right - box.left);
+    std::uint32_t* first = m_pixels + box.top * m_pitch + box.left;
+    if (!opacity) {
+        for (std::int64_t row = 0; row < box.bottom - box.top; ++row) {
+            std::fill_n(first + row * m_pitch, width, native);
+        }
+        return GD_OK;
+    }
+
+    const std::uint32_t alpha = ClampOpacity(fx->opacity);
+    const std::uint32_t inverse = 255 - alpha;
+    // The colour's share of every pixel is the same: work it out once.
+    const std::uint32_t rbColour = (native & 0xFF00FFu) * alpha + 0x800080u;
+    const std::uint32_t gColour = ((native >> 8) & 0xFFu) * alpha + 0x80u;
+    for (std::int64_t row = 0; row < box.bottom - box.top; ++row) {
+        std::uint32_t* __restrict d = first + row * m_pitch;
+        for (int i = 0; i < width; ++i) {
+            const std::uint32_t dp = d[i];
+            std::uint32_t rb = (dp & 0xFF00FFu) * inverse + rbColour;
+            std::uint32_t g = ((dp >> 8) & 0xFFu) * inverse + gColour;
+            rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+            g = ((g + (g >> 8)) >> 8) & 0xFFu;
+            d[i] = rb | (g << 8);
+        }
+    }
+    return GD_OK;
+}
+
+std::uint32_t CGapiSurface::DrawTextA(std::int32_t x, std::int32_t y, const char* text,
+                                      const CGapiBitmapFont* font, std::uint32_t flags)
+{
+    if (text == nullptr || font == nullptr) return GDERR_INVALIDPARAMS;
+    if (flags != GDDRAWTEXT_LEFT && flags != GDDRAWTEXT_CENTER && flags != GDDRAWTEXT_RIGHT) {
+        return GDERR_INVALIDPARAMS;
+    }
+    const std::int64_t width = font->TextWidth(text);
+    std::int64_t pen = x;
+    if (flags == GDDRAWTEXT_CENTER) pen -= width / 2;
+    if (flags == GDDRAWTEXT_RIGHT) pen -= width;
+
+    // Glyphs are white on the key colour (black unless the font says otherwise); the marker
+    // row 0 is never drawn.
+    BlitParams params;
+    params.key = font->HasColorKey() ? ToNative(font->GetColorKey()) : 0;
+    const RowLoop loop = ChooseLoop(true, false, false);
+    const std::int64_t spacing = font->Spacing();
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (pen >= m_width) break;  // everything further lies right of the surface
+        const CGapiBitmapFont::Glyph* glyph = font->GlyphFor(static_cast<unsigned char>(*c));
+        if (glyph == nullptr) continue;
+        const Box area{glyph->x, 1, static_cast<std::int64_t>(glyph->x) + glyph->width, font->GetHeight()};
+        ClippedBlit(*this, pen, y, *font, area, loop, params);
+        pen += glyph->width + spacing;
+    }
+    return GD_OK;
+}
+
+ColorRef CGapiSurface::GetPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    return FromNative(m_pixels[static_cast<std::size_t>(y) * m_pitch + x]);
+}
+
+void CGapiSurface::SetPixel(int x, int y, ColorRef colour)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    m_pixels[static_cast<std::size_t>(y) * m_pitch + x] = ToNative(colour);
+}
+
+std::uint32_t CGapiSurface::ToNative(ColorRef colour)
+{
+    return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
+ColorRef CGapiSurface::FromNative(std::uint32_t pixel)
+{
+    return ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+}
