@@ -20,9 +20,10 @@ struct MallocDeleter {
 };
 
 // Pictures come from outside the program: cap what one chunk and all cached ancillary
-// chunks (text, profiles) may take, besides the picture size itself.
-constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 24;
-constexpr std::size_t kMaxCacheBytes = std::size_t{1} << 20;
+// chunks (text, profiles) may take, besides the picture size itself. libspng wants the
+// cache limit at least as large as the chunk limit.
+constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 22;
+constexpr std::size_t kMaxCacheBytes = std::size_t{1} << 23;
 
 }  // namespace
 
