@@ -1,6 +1,5 @@
-// What the time bar and the score counter need from the window that holds them: the
-// frame, the BONUS sequence, the end of a game, whether a tick may drain, the back buffer
-// and the font. The window implements it beside the board's BoardHost.
+// What the time bar and the score counter need from their window (beside the board's
+// BoardHost): the frame, the BONUS, the end of a game, whether a tick drains, buffer, font.
 #pragma once
 
 class CGapiSurface;

@@ -266,7 +266,7 @@ TEST(Replay, NothingIsPlayedAfterNoMoves)
         EXPECT_FALSE(game.GetBoard().FindMove(&first, &second));
         return;
     }
-    GTEST_SKIP() << "no seed up to 400 ran out of moves within 60 moves";
+    FAIL() << "no seed up to 400 ran out of moves within 60 moves";
 }
 
 TEST(Replay, ScoreAndBarFollowThePointsRule)
@@ -280,6 +280,7 @@ TEST(Replay, ScoreAndBarFollowThePointsRule)
         const std::uint32_t start = level == 1 ? 5 : 110;
         EXPECT_EQ(game.BarValue(), start);
         std::ostringstream out;
+        int checked = 0;
         for (int i = 0; i < 30 && game.MoveLeft() && game.Bonuses() == 0; ++i) {
             Cell* a = nullptr;
             Cell* b = nullptr;
@@ -292,7 +293,9 @@ TEST(Replay, ScoreAndBarFollowThePointsRule)
             EXPECT_GE(gained, first);
             EXPECT_EQ((gained - first) % 20, 0u);
             EXPECT_EQ(game.BarValue(), start + game.Score() / 5);
+            ++checked;
         }
+        EXPECT_GE(checked, 10);
     }
 }
 
