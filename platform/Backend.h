@@ -29,11 +29,11 @@ public:
 };
 
 struct WindowDesc {
-    std::string title;
+    std::string title{};
     int logicalWidth = 240;
     int logicalHeight = 320;
     // Window icon, 0x00RRGGBB pixels (the caller decodes it); empty for none.
-    std::vector<std::uint32_t> iconPixels;
+    std::vector<std::uint32_t> iconPixels{};
     int iconWidth = 0;
     int iconHeight = 0;
     Dialog* owner = nullptr;      // the window a modal dialog belongs to

@@ -71,4 +71,7 @@ void PostMessage(Message message);
 // The innermost running dialog, or null.
 Dialog* ActiveDialog();
 
+// Drops every posted message and a posted quit (tests start from a clean queue).
+void ResetMessageQueue();
+
 }  // namespace platform

@@ -46,7 +46,7 @@ struct Message {
     std::int32_t y = 0;
     std::uint32_t keyFlags = 0;
     std::uint32_t id = 0;
-    std::string text;
+    std::string text{};  // {} so that designated initializers may leave it out (GCC 12 warns otherwise)
 };
 
 }  // namespace platform

@@ -14,8 +14,11 @@ inline constexpr std::uint32_t kTimerMessage = 0x0113;
 
 using TimerProc = void (*)(WindowHandle window, std::uint32_t message, std::uint32_t id, std::uint32_t time);
 
-// Starts a timer that calls `proc` every `periodMs`. With a null window the platform
-// chooses the id (never 0) and `eventId` is ignored; the id is returned. Returns 0 on failure.
+// Starts a timer that calls `proc` every `periodMs` (at least 10 ms, at most 2^31 - 1 ms).
+// With a null window the platform chooses the id (never 0, never one that is running) and
+// `eventId` is ignored; the id is returned. With a window the id is `eventId`, and a timer of
+// that window with that id is replaced. Returns 0 on failure (no procedure; a window timer
+// with event id 0).
 std::uint32_t SetTimer(WindowHandle window, std::uint32_t eventId, std::uint32_t periodMs, TimerProc proc);
 
 // Stops the timer; an unknown id is harmless. Returns whether a timer was stopped.
@@ -29,6 +32,9 @@ std::optional<std::uint32_t> TimeUntilNext(std::uint32_t now);
 // Calls the procedure of one due timer, the one due longest, and rearms it past `now`.
 // Returns false when none was due.
 bool DispatchOne(std::uint32_t now);
+
+// Stops every timer of `window` (its window is gone).
+void KillWindowTimers(WindowHandle window);
 
 // Stops every timer (tests start from a clean table).
 void KillAll();

@@ -30,7 +30,9 @@ public:
     // Script, consumed in order by the message loops. When it runs out, the loops end
     // (a quit message is posted), so a scripted run always returns.
     void PostInput(Message message);
-    void ScriptWait(std::uint32_t ms);             // lets virtual time pass; timers fire
+    // Lets virtual time pass; timers fire. The step after it comes once the loop has done
+    // all that fell due by the end of the wait.
+    void ScriptWait(std::uint32_t ms);
     void ScriptCall(std::function<void()> call);   // runs when the loop reaches it
     bool ScriptDone() const { return m_script.empty(); }
 

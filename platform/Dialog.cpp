@@ -1,0 +1,210 @@
+#include "platform/Dialog.h"
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "platform/Timers.h"
+
+namespace platform {
+namespace {
+
+// Running dialogs, outermost first; the last one runs the loop that is turning now.
+std::vector<Dialog*> g_running;
+std::deque<Message> g_posted;
+bool g_quit = false;
+int g_exitCode = 0;
+
+bool IsRunningDialog(const Dialog* dialog)
+{
+    return std::find(g_running.begin(), g_running.end(), dialog) != g_running.end();
+}
+
+// Input that a disabled owner must not see while a modal dialog above it runs.
+bool IsInput(MessageType type)
+{
+    switch (type) {
+    case MessageType::LButtonDown:
+    case MessageType::LButtonUp:
+    case MessageType::MouseMove:
+    case MessageType::KeyEnter:
+    case MessageType::KeyEscape:
+    case MessageType::KeyBackspace:
+    case MessageType::TextInput:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Deliver(const Message& message)
+{
+    if (g_running.empty()) return;
+    Dialog* target = message.target != nullptr ? message.target : g_running.back();
+    // A message for a window that is gone (or not yet made) has nobody to go to.
+    if (!IsRunningDialog(target)) return;
+    if (IsInput(message.type) && target != g_running.back()) return;
+    target->Dispatch(message);
+}
+
+Dialog* FirstInvalid()
+{
+    for (auto it = g_running.rbegin(); it != g_running.rend(); ++it) {
+        if ((*it)->IsInvalid()) return *it;
+    }
+    return nullptr;
+}
+
+// One step of a modal loop, in the order Windows gives messages: posted, outside input,
+// paint, timers; with nothing to do it blocks until input comes or the next timer is due.
+void PumpOne(const bool& loopEnded)
+{
+    Backend& backend = CurrentBackend();
+    if (!g_posted.empty()) {
+        Message message = std::move(g_posted.front());
+        g_posted.pop_front();
+        Deliver(message);
+        return;
+    }
+    if (std::optional<Message> input = backend.WaitMessage(0)) {
+        Deliver(*input);
+        return;
+    }
+    // Looking at the input may have run scripted code that posted, ended or quit.
+    if (!g_posted.empty() || g_quit || loopEnded) return;
+    if (Dialog* invalid = FirstInvalid()) {
+        invalid->Dispatch(Message{.type = MessageType::Paint, .target = invalid});
+        return;
+    }
+    if (timers::DispatchOne(backend.TickCount())) return;
+    if (std::optional<Message> input = backend.WaitMessage(timers::TimeUntilNext(backend.TickCount()))) {
+        Deliver(*input);
+    }
+}
+
+}  // namespace
+
+Dialog::Dialog(WindowDesc desc) : m_desc(std::move(desc)) {}
+
+Dialog::~Dialog()
+{
+    // A dialog is normally gone from the loops long before; this only keeps the globals from
+    // pointing at a destroyed object.
+    std::erase(g_running, this);
+    std::erase_if(g_posted, [this](const Message& m) { return m.target == this; });
+    timers::KillWindowTimers(this);
+}
+
+int Dialog::DoModal()
+{
+    if (m_window != nullptr) return -1;  // already running one loop
+    if (g_running.empty()) {
+        g_quit = false;
+        g_exitCode = 0;
+    }
+
+    WindowDesc desc = m_desc;
+    if (desc.owner == nullptr) desc.owner = ActiveDialog();
+    m_window = CurrentBackend().CreateWindow(desc, *this);
+    if (m_window == nullptr) return -1;
+
+    m_ended = false;
+    m_result = kIdCancel;
+    m_iconic = false;
+    g_running.push_back(this);
+
+    OnInitDialog();
+    Invalidate();
+    while (!m_ended && !g_quit) PumpOne(m_ended);
+    const int result = m_ended ? m_result : kIdCancel;
+
+    OnDestroy();
+    std::erase(g_running, this);
+    std::erase_if(g_posted, [this](const Message& m) { return m.target == this; });
+    timers::KillWindowTimers(this);
+    m_window.reset();
+    m_invalid = false;
+    m_iconic = false;
+    return result;
+}
+
+// Also works from OnInitDialog: the loop then never starts.
+void Dialog::EndDialog(int result)
+{
+    m_result = result;
+    m_ended = true;
+}
+
+void Dialog::Dispatch(const Message& message)
+{
+    switch (message.type) {
+    case MessageType::Paint:
+        m_invalid = false;
+        OnPaint();
+        break;
+    case MessageType::LButtonDown:
+        OnLButtonDown(message.keyFlags, message.x, message.y);
+        break;
+    case MessageType::LButtonUp:
+        OnLButtonUp(message.keyFlags, message.x, message.y);
+        break;
+    case MessageType::MouseMove:
+        OnMouseMove(message.keyFlags, message.x, message.y);
+        break;
+    case MessageType::SetFocus:
+        OnSetFocus();
+        break;
+    case MessageType::KillFocus:
+        OnKillFocus();
+        break;
+    case MessageType::Command:
+        OnCommand(message.id);
+        break;
+    case MessageType::Minimize:
+        m_iconic = true;
+        break;
+    case MessageType::Restore:
+        m_iconic = false;
+        Invalidate();
+        break;
+    case MessageType::Close:
+        OnClose();
+        break;
+    case MessageType::KeyEnter:
+        OnOK();
+        break;
+    case MessageType::KeyEscape:
+        OnCancel();
+        break;
+    case MessageType::KeyBackspace:
+        OnBackspace();
+        break;
+    case MessageType::TextInput:
+        OnTextInput(message.text);
+        break;
+    }
+}
+
+void PostQuitMessage(int exitCode)
+{
+    g_quit = true;
+    g_exitCode = exitCode;
+}
+
+bool QuitPosted() { return g_quit; }
+
+int QuitExitCode() { return g_exitCode; }
+
+void PostMessage(Message message) { g_posted.push_back(std::move(message)); }
+
+Dialog* ActiveDialog() { return g_running.empty() ? nullptr : g_running.back(); }
+
+void ResetMessageQueue()
+{
+    g_posted.clear();
+    g_quit = false;
+    g_exitCode = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Dialog.h"
+#include "platform/Timers.h"
+
+namespace platform::headless {
+namespace {
+
+// A window that keeps what it is shown; device pixels are logical pixels.
+class HeadlessWindow : public NativeWindow {
+public:
+    explicit HeadlessWindow(HeadlessBackend& backend) : m_backend(backend) {}
+
+    void Present(const std::uint32_t* pixels, int width, int height, int pitch) override
+    {
+        m_backend.RecordFrame(pixels, width, height, pitch);
+    }
+
+    void DeviceToLogical(std::int32_t& /*x*/, std::int32_t& /*y*/) const override {}
+
+private:
+    HeadlessBackend& m_backend;
+};
+
+}  // namespace
+
+void HeadlessBackend::PostInput(Message message) { m_script.emplace_back(std::move(message)); }
+
+void HeadlessBackend::ScriptWait(std::uint32_t ms) { m_script.emplace_back(Wait{ms}); }
+
+void HeadlessBackend::ScriptCall(std::function<void()> call) { m_script.emplace_back(std::move(call)); }
+
+std::unique_ptr<NativeWindow> HeadlessBackend::CreateWindow(const WindowDesc& /*desc*/, Dialog& /*dialog*/)
+{
+    if (!m_windowsAvailable) return nullptr;
+    return std::make_unique<HeadlessWindow>(*this);
+}
+
+std::optional<Message> HeadlessBackend::WaitMessage(std::optional<std::uint32_t> timeoutMs)
+{
+    if (m_script.empty()) {
+        // Only a loop that would block has run out of things to do; then the run is over.
+        if (timeoutMs != 0u) PostQuitMessage(0);
+        return std::nullopt;
+    }
+    Step& head = m_script.front();
+    if (Message* message = std::get_if<Message>(&head)) {
+        Message result = std::move(*message);
+        m_script.pop_front();
+        return result;
+    }
+    if (Wait* wait = std::get_if<Wait>(&head)) {
+        if (wait->remaining == 0) {
+            // The wait is over once the loop is idle again: everything that fell due at its
+            // end (timers, paints) runs before the next step arrives.
+            if (timeoutMs == 0u) return std::nullopt;
+            m_script.pop_front();
+            return std::nullopt;
+        }
+        const std::uint32_t step = timeoutMs ? std::min(wait->remaining, *timeoutMs) : wait->remaining;
+        m_now += step;
+        wait->remaining -= step;
+        return std::nullopt;
+    }
+    // Taken off the script before it runs, so that it may add steps of its own.
+    std::function<void()> call = std::move(std::get<std::function<void()>>(head));
+    m_script.pop_front();
+    call();
+    return std::nullopt;
+}
+
+void HeadlessBackend::PlayWave(std::span<const unsigned char> wave)
+{
+    m_sounds.push_back(SoundRecord{m_now, wave.data(), wave.size()});
+}
+
+void HeadlessBackend::OpenDocument(const std::filesystem::path& path) { m_documents.push_back(path); }
+
+void HeadlessBackend::RecordFrame(const std::uint32_t* pixels, int width, int height, int pitch)
+{
+    m_lastFrame.width = std::max(width, 0);
+    m_lastFrame.height = std::max(height, 0);
+    m_lastFrame.pixels.resize(static_cast<std::size_t>(m_lastFrame.width) * m_lastFrame.height);
+    for (int y = 0; y < m_lastFrame.height; ++y) {
+        std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch, m_lastFrame.width,
+                    m_lastFrame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_lastFrame.width);
+    }
+    ++m_frameCount;
+    m_now += kFrameMs;
+}
+
+ScopedHeadless::ScopedHeadless() : m_previous(&CurrentBackend())
+{
+    timers::KillAll();
+    ResetMessageQueue();
+    SetBackend(&m_backend);
+}
+
+ScopedHeadless::~ScopedHeadless()
+{
+    // The timers and messages of this run belong to its clock; none outlives it.
+    timers::KillAll();
+    ResetMessageQueue();
+    SetBackend(m_previous);
+}
+
+}  // namespace platform::headless
