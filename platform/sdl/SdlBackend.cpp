@@ -1,0 +1,281 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "platform/Dialog.h"
+#include "platform/sdl/FileUrl.h"
+#include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/SdlSound.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SignalWatcher.h"
+
+namespace platform::sdl {
+namespace {
+
+bool g_instance = false;
+
+std::uint32_t KeyFlags(std::uint32_t buttons)
+{
+    std::uint32_t flags = 0;
+    if (buttons & SDL_BUTTON_LMASK) flags |= kLeftButton;
+    if (buttons & SDL_BUTTON_RMASK) flags |= kRightButton;
+    if (buttons & SDL_BUTTON_MMASK) flags |= kMiddleButton;
+    const SDL_Keymod mods = SDL_GetModState();
+    if (mods & KMOD_SHIFT) flags |= kShiftKey;
+    if (mods & KMOD_CTRL) flags |= kControlKey;
+    return flags;
+}
+
+Message Make(MessageType type, Dialog* target)
+{
+    Message message;
+    message.type = type;
+    message.target = target;
+    return message;
+}
+
+}  // namespace
+
+SdlBackend::SdlLibrary::~SdlLibrary()
+{
+    SDL_Quit();
+    g_instance = false;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
+{
+    if (g_instance) {
+        error = "the desktop backend is already running";
+        return nullptr;
+    }
+    // Before SDL starts any thread of its own, so every thread inherits the mask.
+    SignalWatcher::Block(SIGUSR1);
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Closing the main window is the dialog's business, not an implicit quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A puzzle waiting for the player should not keep the screen awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display available (") + SDL_GetError() +
+                "); run Corvalen in a graphical desktop session (X11 or Wayland, with DISPLAY or "
+                "WAYLAND_DISPLAY set)";
+        SDL_Quit();
+        return nullptr;
+    }
+    g_instance = true;
+    return std::unique_ptr<SdlBackend>(new SdlBackend());
+}
+
+SdlBackend::SdlBackend()
+{
+    // Text comes only to the dialogs that take typing (see UpdateTextInput).
+    SDL_StopTextInput();
+    m_restartEvent = SDL_RegisterEvents(1);
+    m_sound = std::make_unique<SdlSound>();
+    if (m_restartEvent != static_cast<std::uint32_t>(-1)) {
+        const std::uint32_t type = m_restartEvent;
+        m_signals = std::make_unique<SignalWatcher>(SIGUSR1, [type] {
+            SDL_Event event{};
+            event.type = type;
+            SDL_PushEvent(&event);  // safe from any thread
+        });
+    }
+}
+
+SdlBackend::~SdlBackend()
+{
+    m_signals.reset();
+    m_sound.reset();
+}
+
+std::uint32_t SdlBackend::TickCount() { return static_cast<std::uint32_t>(SDL_GetTicks64()); }
+
+void SdlBackend::Sleep(std::uint32_t ms) { SDL_Delay(ms); }
+
+std::unique_ptr<NativeWindow> SdlBackend::CreateWindow(const WindowDesc& desc, Dialog& dialog)
+{
+    const SdlWindow* owner = nullptr;
+    if (desc.owner != nullptr) owner = dynamic_cast<const SdlWindow*>(desc.owner->Window());
+
+    int display = owner != nullptr ? SDL_GetWindowDisplayIndex(owner->Handle()) : 0;
+    if (display < 0) display = 0;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(display, &mode) == 0) usable = SDL_Rect{0, 0, mode.w, mode.h};
+    }
+    int scale = SdlWindow::ChooseScale(usable.w, usable.h, desc.logicalWidth, desc.logicalHeight);
+    // Every window of the game shows its pixels at the same size as the main one.
+    if (!m_windows.empty()) scale = std::min(scale, m_windows.front().window->Scale());
+
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    int y = x;
+    if (owner != nullptr) {
+        int ox = 0, oy = 0, ow = 0, oh = 0;
+        SDL_GetWindowPosition(owner->Handle(), &ox, &oy);
+        SDL_GetWindowSize(owner->Handle(), &ow, &oh);
+        x = ox + (ow - desc.logicalWidth * scale) / 2;
+        y = oy + (oh - desc.logicalHeight * scale) / 2;
+    }
+
+    std::string error;
+    std::unique_ptr<SdlWindow> window = SdlWindow::Create(*this, desc, scale, x, y, error);
+    if (window == nullptr) {
+        std::fprintf(stderr, "corvalen: %s\n", error.c_str());
+        return nullptr;
+    }
+    if (owner != nullptr) SDL_SetWindowModalFor(window->Handle(), owner->Handle());  // where supported
+    m_windows.push_back(OpenWindow{SDL_GetWindowID(window->Handle()), &dialog, window.get()});
+    UpdateTextInput();
+    return window;
+}
+
+void SdlBackend::ForgetWindow(const SdlWindow* window)
+{
+    std::erase_if(m_windows, [window](const OpenWindow& open) { return open.window == window; });
+    UpdateTextInput();
+}
+
+void SdlBackend::UpdateTextInput() const
+{
+    // The main window takes no typing; any dialog above it (the name entry) does.
+    if (m_windows.size() > 1) {
+        if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+    } else if (SDL_IsTextInputActive()) {
+        SDL_StopTextInput();
+    }
+}
+
+Dialog* SdlBackend::DialogOfWindow(std::uint32_t windowId) const
+{
+    for (const OpenWindow& open : m_windows) {
+        if (open.id == windowId) return open.dialog;
+    }
+    return nullptr;
+}
+
+Dialog* SdlBackend::MainDialog() const { return m_windows.empty() ? nullptr : m_windows.front().dialog; }
+
+std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
+{
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+        Dialog* target = DialogOfWindow(event.button.windowID);
+        if (target == nullptr) return std::nullopt;
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+        buttons = down ? (buttons | SDL_BUTTON_LMASK) : (buttons & ~SDL_BUTTON_LMASK);
+        Message message = Make(down ? MessageType::LButtonDown : MessageType::LButtonUp, target);
+        message.x = event.button.x;
+        message.y = event.button.y;
+        message.keyFlags = KeyFlags(buttons);
+        return message;
+    }
+    case SDL_MOUSEMOTION: {
+        Dialog* target = DialogOfWindow(event.motion.windowID);
+        if (target == nullptr) return std::nullopt;
+        Message message = Make(MessageType::MouseMove, target);
+        message.x = event.motion.x;
+        message.y = event.motion.y;
+        message.keyFlags = KeyFlags(event.motion.state);
+        return message;
+    }
+    case SDL_WINDOWEVENT: {
+        Dialog* target = DialogOfWindow(event.window.windowID);
+        if (target == nullptr) return std::nullopt;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            return Make(MessageType::Paint, target);
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return Make(MessageType::SetFocus, target);
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return Make(MessageType::KillFocus, target);
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return Make(MessageType::Minimize, target);
+        case SDL_WINDOWEVENT_RESTORED:
+            return Make(MessageType::Restore, target);
+        case SDL_WINDOWEVENT_CLOSE:
+            return Make(MessageType::Close, target);
+        default:
+            return std::nullopt;
+        }
+    }
+    case SDL_QUIT:
+        // Asked to end from outside (the session, a terminal's Ctrl+C): close the game.
+        if (Dialog* main = MainDialog()) return Make(MessageType::Close, main);
+        return std::nullopt;
+    case SDL_KEYDOWN: {
+        // No window id (no keyboard focus): the innermost dialog.
+        Dialog* target = DialogOfWindow(event.key.windowID);
+        if (target == nullptr && event.key.windowID != 0) return std::nullopt;
+        switch (event.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            // A held key must not go on to end the window below once this one has closed.
+            if (event.key.repeat != 0) return std::nullopt;
+            return Make(MessageType::KeyEnter, target);
+        case SDLK_ESCAPE:
+            if (event.key.repeat != 0) return std::nullopt;
+            return Make(MessageType::KeyEscape, target);
+        case SDLK_BACKSPACE:
+            return Make(MessageType::KeyBackspace, target);
+        default:
+            return std::nullopt;
+        }
+    }
+    case SDL_TEXTINPUT: {
+        Dialog* target = DialogOfWindow(event.text.windowID);
+        if (target == nullptr && event.text.windowID != 0) return std::nullopt;
+        Message message = Make(MessageType::TextInput, target);
+        message.text = event.text.text;
+        return message;
+    }
+    default:
+        if (event.type == m_restartEvent && m_restartEvent != static_cast<std::uint32_t>(-1)) {
+            if (Dialog* main = MainDialog()) {
+                Message message = Make(MessageType::Command, main);
+                message.id = kRestartCommand;
+                return message;
+            }
+        }
+        return std::nullopt;
+    }
+}
+
+std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> timeoutMs)
+{
+    const Uint64 start = SDL_GetTicks64();
+    for (;;) {
+        SDL_Event event;
+        int got = 0;
+        if (!timeoutMs) {
+            got = SDL_WaitEvent(&event);
+        } else {
+            const Uint64 elapsed = SDL_GetTicks64() - start;
+            const Uint64 left = elapsed >= *timeoutMs ? 0 : *timeoutMs - elapsed;
+            got = left == 0 ? SDL_PollEvent(&event)
+                            : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(left, INT_MAX)));
+        }
+        if (got == 0) return std::nullopt;  // the time ran out
+        if (std::optional<Message> message = Translate(event)) return message;
+    }
+}
+
+bool SdlBackend::HasSound() const { return m_sound->IsOpen(); }
+
+void SdlBackend::PlayWave(std::span<const unsigned char> wave) { m_sound->Play(wave); }
+
+void SdlBackend::OpenDocument(const std::filesystem::path& path)
+{
+    // SDL starts the desktop's opener with the URL as one argument; no shell reads it.
+    SDL_OpenURL(FileUrl(path).c_str());
+}
+
+}  // namespace platform::sdl

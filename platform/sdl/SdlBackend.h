@@ -1,0 +1,87 @@
+// The desktop backend on SDL2: a real window for every dialog, SDL's clock and events, sound
+// through SDL_mixer, documents opened with the desktop's default application, and SIGUSR1
+// from outside turned into the restart command.
+//
+// How the game's main uses it:
+//
+//     std::string error;
+//     std::unique_ptr<platform::sdl::SdlBackend> backend = platform::sdl::SdlBackend::Create(error);
+//     if (!backend) {
+//         std::fprintf(stderr, "corvalen: %s\n", error.c_str());   // e.g. no display
+//         return 1;
+//     }
+//     platform::SetBackend(backend.get());
+//     ... run the main dialog (DoModal) ...
+//     platform::SetBackend(nullptr);   // every dialog window is gone by now
+//
+// Create must come first in main, before any other thread starts: it blocks SIGUSR1 for the
+// whole process. Only one SdlBackend exists at a time, and it must outlive every window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+union SDL_Event;
+
+namespace platform::sdl {
+
+class SdlSound;
+class SdlWindow;
+class SignalWatcher;
+
+class SdlBackend final : public Backend {
+public:
+    // Starts SDL's video, and its sound when there is an audio device. Returns null, with one
+    // line in `error` saying what is missing and how to run the game, when there is no display.
+    static std::unique_ptr<SdlBackend> Create(std::string& error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    std::uint32_t TickCount() override;
+    void Sleep(std::uint32_t ms) override;
+    std::unique_ptr<NativeWindow> CreateWindow(const WindowDesc& desc, Dialog& dialog) override;
+    std::optional<Message> WaitMessage(std::optional<std::uint32_t> timeoutMs) override;
+    void PlayWave(std::span<const unsigned char> wave) override;
+    void OpenDocument(const std::filesystem::path& path) override;
+
+    bool HasSound() const;
+    const SdlSound& Sound() const { return *m_sound; }
+
+    // The message an SDL event means for the dialogs, or nothing when it means none.
+    std::optional<Message> Translate(const SDL_Event& event) const;
+
+    // The SDL event type that stands for the outside restart command.
+    std::uint32_t RestartEventType() const { return m_restartEvent; }
+
+    // Called by a window as it goes.
+    void ForgetWindow(const SdlWindow* window);
+
+private:
+    struct SdlLibrary {
+        ~SdlLibrary();
+    };
+    struct OpenWindow {
+        std::uint32_t id;
+        Dialog* dialog;
+        SdlWindow* window;
+    };
+
+    SdlBackend();
+    Dialog* DialogOfWindow(std::uint32_t windowId) const;
+    Dialog* MainDialog() const;
+    void UpdateTextInput() const;
+
+    SdlLibrary m_library;  // first member: SDL is shut down after everything else
+    std::uint32_t m_restartEvent = 0;
+    std::unique_ptr<SdlSound> m_sound;
+    std::vector<OpenWindow> m_windows;  // in the order they were made: the first is the main one
+    std::unique_ptr<SignalWatcher> m_signals;
+};
+
+}  // namespace platform::sdl
