@@ -1,5 +1,7 @@
 // A dialog window with a message map and a modal message loop that can nest; timers keep
-// firing in every loop. Input goes only to the innermost running dialog.
+// firing in every loop. Mouse, key and text input goes only to the innermost running dialog
+// (its owners are disabled meanwhile); paints, focus, minimise and restore, commands and
+// the close box still reach the dialogs below it.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +67,8 @@ void PostQuitMessage(int exitCode);
 bool QuitPosted();
 int QuitExitCode();
 
-// Queues a message for the running loops; posted messages come before outside input.
+// Queues a message for the running loops; posted messages come before outside input. A null
+// target means the innermost running dialog at the time it is taken from the queue.
 void PostMessage(Message message);
 
 // The innermost running dialog, or null.

@@ -26,7 +26,9 @@ std::vector<Timer> g_table;
 std::uint32_t g_nextId = 1;
 std::uint64_t g_nextOrder = 0;
 
-// How far `now` is past `due`, negative when it is still ahead; valid across the wrap.
+// How far `now` is past `due`, negative when it is still ahead; valid across the wrap as long
+// as the two are less than 2^31 ms (24.8 days) apart, which the period limit and a running
+// message loop ensure.
 std::int32_t Lateness(std::uint32_t now, std::uint32_t due)
 {
     return static_cast<std::int32_t>(now - due);

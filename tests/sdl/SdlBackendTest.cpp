@@ -59,8 +59,11 @@ std::vector<unsigned char> MakeWave(std::uint32_t samples)
         bytes.push_back(static_cast<unsigned char>(v));
         bytes.push_back(static_cast<unsigned char>(v >> 8));
     };
-    auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(t[i]));
+    };
     const std::uint32_t dataSize = samples * 2;
+    bytes.reserve(44 + dataSize);
     tag("RIFF");
     put32(36 + dataSize);
     tag("WAVE");
