@@ -58,8 +58,44 @@ Image8 Label(TextRenderer& text, const std::string& words, std::uint32_t ground)
 
 }  // namespace
 
-// The playing screen as the game composes it, with an open menu when `menu` is set.
-Image8 ScreenMockup(const ArtBook& book, bool gameOver)
+namespace {
+
+// A see-through box, as the About panel and the high score screen lay behind them.
+void BlendBox(Image8& s, int x0, int y0, int x1, int y1, std::uint32_t colour, int opacity)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            std::uint32_t d = s.Get(x, y), o = 0;
+            for (int sh = 0; sh <= 16; sh += 8) {
+                std::uint32_t a = (colour >> sh) & 0xFF, b = (d >> sh) & 0xFF;
+                o |= ((a * static_cast<std::uint32_t>(opacity) + b * static_cast<std::uint32_t>(255 - opacity)) / 255) << sh;
+            }
+            s.Set(x, y, o);
+        }
+}
+
+void DrawFontTextAligned(Image8& dst, const ArtPicture& font, const std::string& text, int x, int y, Align align)
+{
+    // DrawFontText centres; shift by half the width for the other alignments.
+    std::vector<std::pair<int, int>> glyphs;
+    for (int px = 0; px < font.image.width;) {
+        if (font.image.Get(px, 0) == 0) {
+            ++px;
+            continue;
+        }
+        int start = px;
+        while (px < font.image.width && font.image.Get(px, 0) != 0) ++px;
+        glyphs.push_back({start, px - start});
+    }
+    int width = 0;
+    for (char c : text) width += glyphs[static_cast<unsigned char>(c) - 0x20].second + 1;
+    int centre = align == Align::Left ? x + width / 2 : align == Align::Right ? x - width + width / 2 : x;
+    DrawFontText(dst, font, text, centre, y);
+}
+
+}  // namespace
+
+Image8 ScreenMockup(const ArtBook& book, Scene scene)
 {
     Image8 s(240, 320, 0);
     const unsigned shapeIds[5] = {177, 183, 181, 167, 180};
@@ -71,7 +107,11 @@ Image8 ScreenMockup(const ArtBook& book, bool gameOver)
             int kind = static_cast<int>(HashInt(r, c, 5) % 5);
             BlitKeyed(s, book.Get(shapeIds[kind]), 16 + 26 * c, 28 + 26 * r);
         }
-    BlitKeyed(s, book.Get(179), 16 + 26 * 3, 28 + 26 * 4);
+    if (scene == Scene::GameMenu || scene == Scene::Playing) BlitKeyed(s, book.Get(179), 16 + 26 * 3, 28 + 26 * 4);
+    if (scene == Scene::LevelMenu) {
+        // An explosion in full flare over a cell.
+        BlitKeyed(s, book.Get(223), 16 + 26 * 5 + 13 - 32, 28 + 26 * 2 + 13 - 32);
+    }
     BlitKeyed(s, book.Get(244), 0, 0);
     BlitKeyed(s, book.Get(242), 0, 28);
     BlitKeyed(s, book.Get(243), 224, 28);
@@ -101,19 +141,61 @@ Image8 ScreenMockup(const ArtBook& book, bool gameOver)
     BlitKeyed(s, book.Get(254), 55, 295);
     BlitKeyed(s, book.Get(224), 110, 295);
     BlitKeyed(s, book.Get(255), 185, 295);
-    if (gameOver) {
-        const std::pair<unsigned, std::pair<int, int>> letters[] = {
-            {266, {30, 60}}, {270, {70, 80}}, {267, {110, 80}}, {265, {170, 80}},
-            {268, {39, 123}}, {264, {79, 143}}, {265, {119, 143}}, {269, {159, 143}}};
-        for (auto [id, at] : letters) BlitKeyed(s, book.Get(id), at.first, at.second);
-        BlitKeyed(s, book.Get(191), 30, 185);
-    } else {
-        // The Game menu open.
+    switch (scene) {
+    case Scene::Playing: break;
+    case Scene::GameMenu:
         BlitKeyed(s, book.Get(229), 0, 92);
         BlitKeyed(s, book.Get(233), 16, 100);
         BlitKeyed(s, book.Get(234), 19, 150);
         BlitKeyed(s, book.Get(239), 14, 199);
         BlitKeyed(s, book.Get(231), 15, 254);
+        break;
+    case Scene::LevelMenu:
+        BlitKeyed(s, book.Get(245), 46, 185);
+        BlitKeyed(s, book.Get(246), 56, 196);
+        BlitKeyed(s, book.Get(249), 56, 223);
+        BlitKeyed(s, book.Get(250), 56, 250);
+        break;
+    case Scene::HelpMenu:
+        BlitKeyed(s, book.Get(252), 85, 104);
+        BlitKeyed(s, book.Get(279), 160, 119);
+        BlitKeyed(s, book.Get(281), 190, 173);
+        break;
+    case Scene::TimeUp:
+    case Scene::NoMoves: {
+        const std::pair<unsigned, std::pair<int, int>> letters[] = {
+            {266, {30, 60}}, {270, {70, 80}}, {267, {110, 80}}, {265, {170, 80}},
+            {268, {39, 123}}, {264, {79, 143}}, {265, {119, 143}}, {269, {159, 143}}};
+        for (auto [id, at] : letters) BlitKeyed(s, book.Get(id), at.first, at.second);
+        BlitKeyed(s, book.Get(scene == Scene::TimeUp ? 191 : 287), 30, 185);
+        break;
+    }
+    case Scene::About:
+        BlendBox(s, 11, 80, 228, 254, 0x008250, 180);
+        BlitKeyed(s, book.Get(277), 5, 70);
+        BlitKeyed(s, book.Get(275), 5, 86);
+        BlitKeyed(s, book.Get(276), 228, 86);
+        BlitKeyed(s, book.Get(274), 5, 235);
+        BlitKeyed(s, book.Get(283), 40, 96);
+        BlitKeyed(s, book.Get(273), 88, 108);
+        BlitKeyed(s, book.Get(272), 38, 155);
+        BlitKeyed(s, book.Get(271), 50, 190);
+        break;
+    case Scene::HighScores:
+        BlendBox(s, 10, 44, 227, 302, 0x008250, 180);
+        BlitKeyed(s, book.Get(260), 4, 10);
+        BlitKeyed(s, book.Get(258), 4, 50);
+        BlitKeyed(s, book.Get(259), 227, 50);
+        BlitKeyed(s, book.Get(257), 4, 282);
+        BlitKeyed(s, book.Get(262), 210, 20);
+        for (int i = 0; i < 10; ++i) {
+            int y = 50 + 23 * i;
+            DrawFontTextAligned(s, font, std::to_string(i + 1) + ". ", 43, y, Align::Right);
+            DrawFontTextAligned(s, font, i == 0 ? "\x8e\x86sa" : "Tib", 48, y, Align::Left);
+            DrawFontTextAligned(s, font, std::to_string(1000 - 100 * i), 223, y, Align::Right);
+        }
+        break;
+    case Scene::Bonus: BlitKeyed(s, book.Get(188), 34, 90); break;
     }
     return s;
 }
@@ -133,8 +215,12 @@ Image8 ContactSheet(const ArtBook& book, TextRenderer& text)
     };
     for (const ArtPicture& p : book.Pictures())
         if (p.onSheet) add(p.image, p.key, std::to_string(p.id) + " " + p.name);
-    add(ScreenMockup(book, false), std::nullopt, "screen with the Game menu");
-    add(ScreenMockup(book, true), std::nullopt, "screen after time is up");
+    const std::pair<Scene, const char*> scenes[] = {
+        {Scene::Playing, "screen: playing"}, {Scene::GameMenu, "screen: Game menu"}, {Scene::LevelMenu, "screen: Level menu, explosion"},
+        {Scene::HelpMenu, "screen: Help menu"}, {Scene::TimeUp, "screen: time is up"},
+        {Scene::NoMoves, "screen: no more moves"}, {Scene::About, "screen: About"},
+        {Scene::HighScores, "screen: high scores"}, {Scene::Bonus, "screen: BONUS"}};
+    for (auto [scene, label] : scenes) add(ScreenMockup(book, scene), std::nullopt, label);
 
     const int width = 2040, pad = 10;
     std::vector<std::pair<int, int>> at(cells.size());

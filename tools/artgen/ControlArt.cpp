@@ -147,7 +147,18 @@ Image8 LevelPanel(const Image8& tab, float buttonX, int tabX)
         float d = std::min({frame, neck, foot});
         return std::max(d, SdRoundBox(p, 0.5f, 0.5f, w - 0.5f, h + 10.0f, 0.0f));
     });
-    return Panel(w, h, shape, tab, tabX, 110, 245 + static_cast<std::uint32_t>(tabX), c);
+    Image8 out = Panel(w, h, shape, tab, tabX, 110, 245 + static_cast<std::uint32_t>(tabX), c);
+    // Gold studs in the frame's corners, beside the buttons.
+    Canvas studs(w, h, 4);
+    for (Vec2 at : {Vec2{buttonX - 3.5f, 7.0f}, Vec2{buttonX + 58.5f, 7.0f}, Vec2{buttonX - 3.5f, 95.0f},
+                    Vec2{buttonX + 58.5f, 95.0f}}) {
+        Mask stud = studs.FromSdf([at](Vec2 p) { return SdCircle(p, at, 2.2f); });
+        studs.Fill(stud.Grown(0.6f), Hex(0x2a1a06));
+        PaintGold(studs, stud, 1.8f, at.y - 2.2f, at.y + 2.2f);
+    }
+    std::uint32_t none = key::kMagenta;
+    out.Blit(studs.Resolve().Flatten(key::kMagenta), 0, 0, 1, &none);
+    return out;
 }
 
 Image8 HelpPanel(const Image8& tab)
@@ -167,8 +178,8 @@ Image8 HelpPanel(const Image8& tab)
         float arc = onArc ? ring : 1e9f;
         Vec2 e1 = centre + Vec2{std::cos(2.5f), std::sin(2.5f)} * radius;
         float cap1 = SdCircle(p, e1, half);
-        float stem = SdSegment(p, hookEnd, Vec2{117.0f, 138.0f}, half);
-        float dot = SdCircle(p, Vec2{119.0f, 166.0f}, 15.0f);
+        float stem = SdSegment(p, hookEnd, Vec2{117.0f, 127.0f}, 17.0f);
+        float dot = SdCircle(p, Vec2{118.0f, 166.0f}, 13.5f);
         float foot = SdRoundBox(p, 100.0f, 188.0f, 155.0f, 216.0f, 3.0f);
         float d2 = std::min({arc, cap1, stem, dot, foot});
         return std::max(d2, SdRoundBox(p, 0.5f, 0.5f, w - 0.5f, h + 10.0f, 0.0f));

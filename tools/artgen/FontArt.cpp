@@ -69,7 +69,7 @@ void DrawFont(ArtBook& book, TextRenderer& text)
     std::string used;
     // 134 glyphs in 997 columns leave about six columns a glyph: a condensed bold face,
     // drawn taller than wide, is the largest that reads at a glance.
-    const float stretch = 1.3f;
+    const float stretch = 1.5f;
     for (const std::string& font : {fonts::kCondensedBold, fonts::kSansBold}) {
         for (float size = 14.0f; size >= 8.0f && !found; size -= 0.25f)
             if (TryLayout(text, font, size, stretch, 0, layout)) {

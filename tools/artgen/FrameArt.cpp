@@ -77,31 +77,29 @@ void PaintGoldLabel(Canvas& c, const Mask& letters)
 Image8 FullFrame(TextRenderer& text)
 {
     Canvas c(240, kFrameHeight, 4);
-    // Stone everywhere but the board, parted into slabs by joints.
+    // Stone everywhere but the board, parted into slabs by joints; the slabs' outer edges
+    // are bevelled too, so the frame reads as carved blocks.
     Mask stone = c.FromSdf([](Vec2 p) {
-        float outside = -SdRoundBox(p, kBoardLeft, kBoardTop, kBoardRight, kBoardBottom, 0.0f);
-        return -outside;
+        float screen = SdRoundBox(p, 0.3f, 0.3f, 239.7f, kFrameHeight - 0.3f, 2.0f);
+        return std::max(screen, -SdRoundBox(p, kBoardLeft, kBoardTop, kBoardRight, kBoardBottom, 0.0f));
     });
-    stone = c.FromSdf([](Vec2 p) { return -SdRoundBox(p, kBoardLeft, kBoardTop, kBoardRight, kBoardBottom, 0.0f); });
     std::vector<std::pair<Vec2, Vec2>> joints = {
-        {{0, 0}, {kBoardLeft - 3, kBoardTop - 3}},          // mitres at the board's corners
-        {{240, 0}, {kBoardRight + 3, kBoardTop - 3}},
-        {{0, 236}, {kBoardLeft - 3, 236}},                   // side slabs stand on the status bar
+        {{0, 236}, {kBoardLeft - 3, 236}},  // side slabs stand on the status bar
         {{kBoardRight + 3, 236}, {240, 236}},
         {{0, 98}, {kBoardLeft - 3, 98}},
         {{0, 166}, {kBoardLeft - 3, 166}},
         {{kBoardRight + 3, 98}, {240, 98}},
         {{kBoardRight + 3, 166}, {240, 166}},
-        {{120, 0}, {120, 8}},                                // above the time bar's groove
-        {{120, 21}, {120, kBoardTop - 3}},
-        {{88, 239}, {88, kFrameHeight}},                     // between the status boxes
+        {{0, kBoardTop - 3}, {kBoardLeft - 3, kBoardTop - 3}},  // the lintel lies on the sides
+        {{kBoardRight + 3, kBoardTop - 3}, {240, kBoardTop - 3}},
+        {{88, 239}, {88, kFrameHeight}},    // between the status boxes
         {{150, 239}, {150, kFrameHeight}},
     };
     Mask joint = c.NewMask();
     for (const auto& [a, b] : joints) joint.Union(c.FromSdf([a, b](Vec2 p) { return SdSegment(p, a, b, 0.5f); }));
     Mask slabs = stone;
     slabs.Subtract(joint);
-    c.Fill(stone, palette::kJoint);
+    c.Fill([](Vec2, int, int) { return palette::kJoint; });
     PaintStone(c, slabs, 2.2f, 244);
 
     // A gold fillet runs round the board.

@@ -103,7 +103,7 @@ std::string HelpDocument(const ArtBook& book)
          "code, kbd { background: #2b2823; padding: 0 0.3em; border-radius: 3px; }\n"
          "</style>\n</head>\n<body>\n<main>\n";
     h += "<h1>Corvalen</h1>\n";
-    h += "<p>" + Img(ScreenMockup(book, false), 1, "The game screen with the Game menu open", "screen") +
+    h += "<p>" + Img(ScreenMockup(book, Scene::Playing), 1, "The game screen", "screen") +
          "Corvalen is a puzzle of swapping shapes. The board holds 8 by 8 squares, each with a shape of one of five kinds: "
          "bar, triangle, square, cross and arrow. Every kind has a pattern of its own; when shapes stand in their pattern "
          "they explode, the shapes above fall into the gaps and new ones drop in from the top.</p>\n";
@@ -127,8 +127,8 @@ std::string HelpDocument(const ArtBook& book)
          "10 points for three cells and 20 more for every further cell: 3 cells give 10, 4 cells 30, 5 cells 50.</p>\n"
          "<p>When the falling shapes form new patterns, those clear as well, again and again: a chain. Every cell of a "
          "chain scores 20 points.</p>\n";
-    h += "<h2>The time bar and BONUS</h2>\n<p>The green time bar at the top fills with every point you score (a fifth of "
-         "the points). When it is full you get a <b>BONUS</b>: your score grows by a tenth (it is multiplied by 1.1) and "
+    h += "<h2>The time bar and BONUS</h2>\n<p>The green time bar at the top fills a little with every point you score. "
+         "When it is full you get a <b>BONUS</b>: your score grows by a tenth (it is multiplied by 1.1) and "
          "the board is replaced by a fresh one.</p>\n";
     h += "<h2>Levels</h2>\n<table>\n<tr><th>Level</th><th>Time bar</th></tr>\n"
          "<tr><td>1</td><td>Untimed: the bar never runs down. Play at your own pace.</td></tr>\n"

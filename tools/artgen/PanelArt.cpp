@@ -114,9 +114,9 @@ void DrawAbout(ArtBook& book, TextRenderer& text)
         book.Add(274, "about_bottom", c.Resolve().Flatten(key::kMagenta), key::kMagenta);
     }
     book.Add(273, "about_name", TextStrip(text, "CORVALEN 0.1.0", 104, 8, fonts::kSansBold), key::kBlack);
-    book.Add(272, "about_description", TextStrip(text, "Swap the shapes, clear their patterns", 164, 11, fonts::kSans),
+    book.Add(272, "about_description", TextStrip(text, "Swap shapes, clear their patterns", 164, 11, fonts::kCondensedBold),
              key::kBlack);
-    book.Add(271, "about_copyright", TextStrip(text, "\u00a9 2026 The Corvalen developers", 146, 11, fonts::kSans),
+    book.Add(271, "about_copyright", TextStrip(text, "\u00a9 2026 The Corvalen developers", 146, 11, fonts::kCondensedBold),
              key::kBlack);
 }
 
@@ -307,7 +307,7 @@ void DrawNameEntry(ArtBook& book, TextRenderer& text)
     c.Fill(title.Grown(1.2f).Shifted(1.0f, 1.2f), Hex(0x140d04));
     c.Fill(title.Grown(1.0f), palette::kOutlineGold);
     PaintGold(c, title, 1.8f, 14.0f, 36.0f);
-    Mask line2 = CrispText(c, text, fonts::kSansBold, "You have entered the top 10 list", 11.0f, 105, 74);
+    Mask line2 = CrispText(c, text, fonts::kCondensedBold, "You have entered the top 10 list", 11.0f, 105, 74);
     PaintLabel(c, line2, palette::kTextWhite);
     Mask line3 = CrispText(c, text, fonts::kSansBold, "Enter your name", 12.0f, 105, 100);
     PaintLabel(c, line3, palette::kTextYellow);

@@ -29,8 +29,8 @@ void DrawFont(ArtBook& book, TextRenderer& text);
 
 // The help document, with its pictures inline.
 std::string HelpDocument(const ArtBook& book);
-// The playing screen put together from the pictures (with the Game menu open, or after
-// time ran out), to judge how they look side by side.
-Image8 ScreenMockup(const ArtBook& book, bool gameOver);
+// The playing screen put together from the pictures, to judge how they look side by side.
+enum class Scene { Playing, GameMenu, LevelMenu, HelpMenu, TimeUp, NoMoves, About, HighScores, Bonus };
+Image8 ScreenMockup(const ArtBook& book, Scene scene);
 // Every picture at twice its size on a neutral ground, each labelled with its id.
 Image8 ContactSheet(const ArtBook& book, TextRenderer& text);

@@ -112,7 +112,7 @@ void DrawExplosions(ArtBook& book)
         float radius = 12.0f + 18.5f * (1.0f - std::pow(1.0f - t, 1.7f));
         float heat = f <= 2 ? 1.0f : std::max(0.0f, 1.0f - (t - 0.2f) * 1.15f);
         float hole = radius * 0.78f * Smoothstep(0.35f, 1.0f, t);
-        float dissolve = Smoothstep(0.45f, 1.0f, t);
+        float dissolve = Smoothstep(0.5f, 1.15f, t);
         Mask fireMask = c.NewMask();
         std::vector<float> q(static_cast<std::size_t>(fireMask.FineWidth()) * fireMask.FineHeight(), 2.0f);
         for (int j = 0; j < fireMask.FineHeight(); ++j) {
@@ -131,20 +131,22 @@ void DrawExplosions(ArtBook& book)
                 if (breakup < dissolve * 0.95f) continue;
                 fireMask.Ref(i, j) = 1.0f;
                 float span = std::max(1.0f, edge - inner);
-                q[static_cast<std::size_t>(j) * fireMask.FineWidth() + i] = (r - inner) / span;
+                // Turbulence keeps the flame from looking like a smooth disc.
+                float turbulence = Fbm(p.x * 0.22f, p.y * 0.22f + t * 3.0f, 219, 3) - 0.5f;
+                q[static_cast<std::size_t>(j) * fireMask.FineWidth() + i] = std::clamp((r - inner) / span + turbulence * 0.45f, 0.0f, 1.0f);
             }
         }
         int fw = fireMask.FineWidth();
         // Sparks thrown outwards.
         Mask sparks = c.NewMask();
         if (f >= 1) {
-            for (int s = 0; s < 16; ++s) {
-                float a = 2.0f * kPi * (static_cast<float>(s) + Hash01(s, 1, 219) * 0.6f) / 16.0f;
-                float dist = radius * (0.9f + 0.5f * Hash01(s, 2, 219)) + 4.0f * t;
-                if (dist > 30.5f) dist = 30.5f;
+            for (int s = 0; s < 13; ++s) {
+                float a = 2.0f * kPi * (static_cast<float>(s) + Hash01(s, 1, 219) * 0.9f) / 13.0f;
+                float speed = 0.7f + 0.6f * Hash01(s, 2, 219);
+                float dist = std::min(30.0f, 10.0f + (radius - 10.0f) * 1.25f * speed + 3.0f * t);
                 Vec2 p = centre + Vec2{std::cos(a), std::sin(a)} * dist;
-                Vec2 tail = centre + Vec2{std::cos(a), std::sin(a)} * (dist - 3.0f - 3.0f * (1.0f - t));
-                float w = 1.1f * (1.0f - 0.5f * t);
+                Vec2 tail = centre + Vec2{std::cos(a), std::sin(a)} * (dist - (2.0f + 4.0f * speed) * (1.0f - 0.6f * t));
+                float w = (0.8f + 0.5f * Hash01(s, 3, 219)) * (1.0f - 0.45f * t);
                 sparks.Union(c.FromSdf([=](Vec2 x) { return SdSegment(x, p, tail, w); }));
             }
         }
@@ -185,16 +187,18 @@ void DrawExplosions(ArtBook& book)
 
 namespace {
 
-// The five shapes arranged as on a die: square, triangle, cross in the middle, bar, arrow.
+// The five shapes in a ring, the arrow on top pointing up.
 void PaintFiveShapes(Canvas& c, float x, float y, float size)
 {
-    float s = size * 0.46f;
-    float far = size - s;
-    PaintShape(c, 2, x, y, s);
-    PaintShape(c, 1, x + far, y, s);
-    PaintShape(c, 0, x, y + far, s);
-    PaintShape(c, 4, x + far, y + far, s);
-    PaintShape(c, 3, x + (size - s) * 0.5f, y + (size - s) * 0.5f, s);
+    const int order[5] = {4, 2, 1, 3, 0};  // arrow, square, triangle, cross, bar, clockwise
+    float s = size * 0.375f;
+    float ring = size * 0.315f;
+    Vec2 centre{x + size * 0.5f, y + size * 0.5f + size * 0.02f};
+    for (int k = 0; k < 5; ++k) {
+        float a = -kPi / 2 + 2 * kPi * static_cast<float>(k) / 5.0f;
+        Vec2 at = centre + Vec2{std::cos(a), std::sin(a)} * ring;
+        PaintShape(c, order[k], at.x - s * 0.5f, at.y - s * 0.5f, s);
+    }
 }
 
 Image8 Icon(int size)
@@ -207,13 +211,22 @@ Image8 Icon(int size)
     Mask tile = c.FromSdf([=](Vec2 p) { return SdRoundBox(p, 0.0f, 0.0f, static_cast<float>(size), static_cast<float>(size), corner); });
     // Behind the rounded tile the corners are dark, so the icon reads on any desktop.
     c.Fill([](Vec2, int, int) { return Hex(0x1c1a17); });
-    PaintGold(c, tile, rim * 0.9f, 0.0f, static_cast<float>(size));
     Mask inner = c.FromSdf([=](Vec2 p) {
         return SdRoundBox(p, rim, rim, static_cast<float>(size) - rim, static_cast<float>(size) - rim, corner - rim * 0.7f);
     });
+    Mask ring = tile;
+    ring.Subtract(inner);
+    Relief gold(ring, rim * 0.5f, Relief::Profile::Round);
+    c.Fill(ring, [&](Vec2, int i, int j) { return Gold(gold.At(i, j), 0.45f); });
     PaintStone(c, inner, std::max(1.0f, 5.0f * k), 128, Hex(0x4a4640));
-    float pad = rim + std::max(1.0f, 12.0f * k);
-    PaintFiveShapes(c, pad, pad, static_cast<float>(size) - 2.0f * pad);
+    float pad = rim + std::max(0.5f, 6.0f * k);
+    float inside = static_cast<float>(size) - 2.0f * pad;
+    // A gold boss in the middle of the ring.
+    Vec2 mid{size * 0.5f, size * 0.5f + inside * 0.02f};
+    Mask boss = c.FromSdf([=](Vec2 p) { return SdCircle(p, mid, inside * 0.085f); });
+    c.Fill(boss.Grown(std::max(0.6f, 2.0f * k)), Hex(0x2a1a06));
+    PaintGold(c, boss, inside * 0.06f, mid.y - inside * 0.085f, mid.y + inside * 0.085f);
+    PaintFiveShapes(c, pad, pad, inside);
     return c.Resolve().Over(Hex(0x1c1a17));
 }
 
@@ -223,7 +236,7 @@ void DrawEmblemAndIcon(ArtBook& book)
 {
     {
         Canvas c(32, 32, 8);
-        PaintFiveShapes(c, 1.0f, 1.0f, 30.0f);
+        PaintFiveShapes(c, 0.0f, 0.0f, 32.0f);
         book.Add(283, "emblem", Keyed(c, key::kTeal), key::kTeal);
     }
     book.Add(128, "corvalen", Icon(256), std::nullopt, "icon");

@@ -184,7 +184,7 @@ std::vector<float> SwapBack()
     const std::vector<double> reed{1.0, 0.0, 0.33, 0.0, 0.2, 0.0, 0.14};
     AddNote(s, 0.0, 0.1, 440.0, 0.5, 0.15, reed);
     AddNote(s, 0.11, 0.12, 311.13, 0.5, 0.15, reed);
-    Finish(s, 0.002, 0.03);
+    Finish(s, 0.002, 0.03, 0.6f);
     return s;
 }
 

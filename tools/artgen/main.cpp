@@ -7,9 +7,11 @@
 //
 // It writes res/png, res/bitmap, res/icon (and res/icon/sizes), res/wave,
 // res/help/Corvalenhelp.htm and docs/art.png under <repo> (default: the current directory).
+// With `--preview DIR` after the repo it also writes the screen mock-ups, one PNG each, to DIR.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
 
 #include "ArtBook.h"
 #include "PngWriter.h"
@@ -49,6 +51,11 @@ int main(int argc, char** argv)
 
         WriteFile(repo / "res" / "help" / "Corvalenhelp.htm", HelpDocument(book));
         WriteFile(repo / "docs" / "art.png", EncodePng(ContactSheet(book, text)));
+        if (argc > 3 && std::string(argv[2]) == "--preview") {
+            for (int k = 0; k <= static_cast<int>(Scene::Bonus); ++k)
+                WriteFile(std::filesystem::path(argv[3]) / ("screen_" + std::to_string(k) + ".png"),
+                          EncodePng(ScreenMockup(book, static_cast<Scene>(k))));
+        }
         std::printf("wrote %zu pictures, 6 sounds, the help document and docs/art.png\n", book.Pictures().size());
         return 0;
     } catch (const std::exception& e) {
