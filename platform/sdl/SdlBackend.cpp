@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/Dialog.h"
 #include "platform/sdl/FileUrl.h"
+#include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
@@ -60,15 +63,46 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A puzzle waiting for the player should not keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display available (") + SDL_GetError() +
-                "); run Corvalen in a graphical desktop session (X11 or Wayland, with DISPLAY or "
-                "WAYLAND_DISPLAY set)";
+    constexpr const char* kHowToRun =
+        "; run Corvalen in a graphical desktop session (X11 or Wayland, with DISPLAY or WAYLAND_DISPLAY set)";
+    int started = 0;
+    {
+        QuietStderr quiet;  // the drivers that fail say so on stderr, each in its own words
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
+        error = std::string("no display available (") + SDL_GetError() + ")" + kHowToRun;
+        SDL_Quit();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!ShowsWindows(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        error = std::string("no display available (SDL found only its '") + (driver ? driver : "?") +
+                "' driver, which shows nothing)" + kHowToRun;
         SDL_Quit();
         return nullptr;
     }
     g_instance = true;
     return std::unique_ptr<SdlBackend>(new SdlBackend());
+}
+
+bool SdlBackend::ShowsWindows(const char* driver, const char* requested)
+{
+    if (driver == nullptr) return false;
+    const std::string name(driver);
+    auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    if (!same(name, "offscreen") && !same(name, "dummy") && !same(name, "evdev")) return true;
+    std::string_view list = requested != nullptr ? requested : "";
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        if (same(list.substr(0, comma), name)) return true;
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+    return false;
 }
 
 SdlBackend::SdlBackend()

@@ -53,6 +53,11 @@ public:
     bool HasSound() const;
     const SdlSound& Sound() const { return *m_sound; }
 
+    // Whether SDL's video driver `driver` shows windows to the player. SDL falls back to
+    // drivers that show nothing (offscreen, dummy) when it finds no display; those count only
+    // when `requested` (SDL_VIDEODRIVER, a comma-separated list, may be null) names them.
+    static bool ShowsWindows(const char* driver, const char* requested);
+
     // The message an SDL event means for the dialogs, or nothing when it means none.
     std::optional<Message> Translate(const SDL_Event& event) const;
 

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/sdl/QuietStderr.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -19,16 +21,16 @@ void ReportSilence()
 
 SdlSound::SdlSound()
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    {
+        // Sound libraries complain at length when there is no card; one line says it all.
+        QuietStderr quiet;
+        m_subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        m_open = m_subsystem && Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkSize) == 0;
+    }
+    if (!m_open) {
         ReportSilence();
         return;
     }
-    m_subsystem = true;
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkSize) != 0) {
-        ReportSilence();
-        return;
-    }
-    m_open = true;
     Mix_AllocateChannels(1);
 }
 

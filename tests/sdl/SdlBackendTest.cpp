@@ -407,6 +407,51 @@ TEST(SdlNoDisplay, CreateFailsWithOneClearLine)
     EXPECT_NE(backend, nullptr) << error;
 }
 
+// SDL 2.26 falls back to its offscreen driver when there is no display at all; the game
+// must not then run invisibly.
+TEST(SdlNoDisplay, WithoutDisplayVariablesCreateFailsInsteadOfRunningOffscreen)
+{
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::Create(error);
+    if (backend != nullptr) {
+        // Only a machine with a usable console display (KMS) gets here.
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        ASSERT_TRUE(SdlBackend::ShowsWindows(driver.c_str(), nullptr)) << driver;
+        GTEST_SKIP() << "this machine has a console display: " << driver;
+    }
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST(SdlNoDisplay, DriversThatShowNothingCountOnlyWhenAskedFor)
+{
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"x11", nullptr, true},
+        {"wayland", "wayland", true},
+        {"KMSDRM", nullptr, true},
+        {"offscreen", nullptr, false},
+        {"offscreen", "x11,wayland", false},
+        {"offscreen", "x11,offscreen", true},
+        {"dummy", nullptr, false},
+        {"dummy", "dummy", true},
+        {"dummy", "DUMMY", true},
+        {"dummy", "dummyx", false},
+        {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlBackend::ShowsWindows(c.driver, c.requested), c.shows)
+            << (c.driver ? c.driver : "null") << " / " << (c.requested ? c.requested : "null");
+    }
+}
+
 TEST(SdlNoAudio, GameRunsSilentWithOneLineOnStderr)
 {
     UseDummyDrivers();
