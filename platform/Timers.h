@@ -29,7 +29,9 @@ namespace timers {
 // or nothing when no timer runs.
 std::optional<std::uint32_t> TimeUntilNext(std::uint32_t now);
 
-// Calls the procedure of one due timer, the one due longest, and rearms it past `now`.
+// Calls the procedure of one due timer, the one due longest (ties: the one set first), with
+// (window, kTimerMessage, id, now). Before the call the timer is rearmed for the first
+// period of its own schedule after `now`, so periods missed meanwhile fire only this once.
 // Returns false when none was due.
 bool DispatchOne(std::uint32_t now);
 
