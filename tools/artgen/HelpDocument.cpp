@@ -83,8 +83,6 @@ std::string HelpDocument(const ArtBook& book)
         {"Arrow", "Arrows clear as a V: one arrow at the tip and two arms along the diagonals, opening up, down, left or right. Both arms count as far as the shorter one reaches.",
          {".4.", "4.4", "..."}},
     };
-    const unsigned shapeIds[5] = {177, 183, 181, 167, 180};
-
     std::string h;
     h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Corvalen help</title>\n";
     h += "<style>\n"
@@ -95,7 +93,7 @@ std::string HelpDocument(const ArtBook& book)
          "img { image-rendering: pixelated; image-rendering: crisp-edges; vertical-align: middle; }\n"
          ".kind { display: flex; gap: 1.2em; align-items: center; margin: 1em 0; padding: 0.8em; background: #2b2823; border: 1px solid #4a453d; border-radius: 6px; }\n"
          ".kind h3 { margin: 0 0 0.3em; color: #ffd530; }\n"
-         ".shape { margin-right: 0.3em; }\n"
+
          "table { border-collapse: collapse; margin: 0.6em 0; }\n"
          "td, th { border: 1px solid #4a453d; padding: 0.3em 0.7em; text-align: left; vertical-align: top; }\n"
          "th { background: #2b2823; color: #f2c64a; }\n"
@@ -115,12 +113,14 @@ std::string HelpDocument(const ArtBook& book)
          "neighbour. The first shape you click is marked with orange corners.</p>\n"
          "<p>A swap only stands if it forms a pattern somewhere on the board. Otherwise the two shapes slide back to where "
          "they were.</p>\n";
-    h += "<h2>The five kinds and their patterns</h2>\n<p>";
-    for (int k = 0; k < 5; ++k) h += Img(book.Get(shapeIds[k]).image, 2, kinds[k].name, "shape") + " ";
-    h += "</p>\n";
+    h += "<h2>The five kinds and their patterns</h2>\n<p>" +
+         Img(BoardSnippet(book, {"01234"}, false), 2, "Bar, triangle, square, cross and arrow") +
+         "</p>\n<p>Each kind tells itself apart by its outline as well as by its colour: the red upright bar, the blue "
+         "triangle, the yellow square, the pink cross and the green arrow. In the pictures below, a grey dot stands for "
+         "any other shape.</p>\n";
     for (int k = 0; k < 5; ++k) {
         h += "<div class=\"kind\">" + Img(BoardSnippet(book, kinds[k].rows, true), 1, std::string(kinds[k].name) + " pattern") +
-             "<div><h3>" + Img(book.Get(shapeIds[k]).image, 1, kinds[k].name) + " " + kinds[k].name + "</h3>" +
+             "<div><h3>" + Img(BoardSnippet(book, {std::string(1, static_cast<char>('0' + k))}, false), 1, kinds[k].name) + " " + kinds[k].name + "</h3>" +
              kinds[k].rule + "</div></div>\n";
     }
     h += "<h2>Chains and points</h2>\n<p>All patterns on the board are cleared together. The first clearing of a move scores "
