@@ -222,6 +222,9 @@ Image8 ContactSheet(const ArtBook& book, TextRenderer& text)
         {Scene::HighScores, "screen: high scores"}, {Scene::Bonus, "screen: BONUS"}};
     for (auto [scene, label] : scenes) add(ScreenMockup(book, scene), std::nullopt, label);
 
+    // Shelves of similar height pack tightly; ties keep the book's order.
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Cell& a, const Cell& b) { return a.picture.height > b.picture.height; });
     const int width = 2040, pad = 10;
     std::vector<std::pair<int, int>> at(cells.size());
     int x = pad, y = pad, rowHeight = 0;
