@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 Rgb LabelColour(bool pressed) { return pressed ? palette::kTextYellow : palette::kTextWhite; }
 
 // Gold rim then the stone face: the look of every plate.
@@ -48,8 +46,7 @@ Image8 IndexButton(TextRenderer& text, bool pressed)
     TextBitmap cap = text.Render(fonts::kSansBold, U"I", 12.0f, true);
     int d = pressed ? 1 : 0;
     // Centre the capitals' height across the button (the rotated baseline is the left side).
-    int left = static_cast<int>(std::lround(12.5f - cap.height * 0.5f)) - (bm.width - bm.baseline - cap.height) + d;
-    left = static_cast<int>(std::lround(12.5f + cap.height * 0.5f)) - bm.baseline - cap.height + d;
+    int left = static_cast<int>(std::lround(12.5f + cap.height * 0.5f)) - bm.baseline - cap.height + d;
     int top = (h - bm.height) / 2 + d;
     Mask m = c.NewMask();
     m.DrawCoarse(bm.coverage, bm.width, bm.height, left, top);
@@ -102,7 +99,7 @@ struct Rect {
 };
 
 // A panel: the stone and gold figure of `shape`, with the tab pasted at its foot.
-Image8 Panel(int w, int h, const Mask& shape, const Image8& tab, int tabX, int tabY, std::uint32_t seed, Canvas& c)
+Image8 Panel(int h, const Mask& shape, const Image8& tab, int tabX, int tabY, std::uint32_t seed, Canvas& c)
 {
     c.Fill(shape.Grown(1.0f), Hex(0x1a1208));
     Mask rim = shape;
@@ -113,7 +110,6 @@ Image8 Panel(int w, int h, const Mask& shape, const Image8& tab, int tabX, int t
     Relief stone(face, 3.0f, Relief::Profile::Chamfer);
     c.Fill(face, [&](Vec2 p, int i, int j) { return Stone(p, stone.At(i, j), seed, Hex(0x6f695f)); });
     Image8 out = c.Resolve().Flatten(key::kMagenta);
-    (void)w;
     out.Blit(tab, tabX, tabY);
     return out;
 }
@@ -133,7 +129,7 @@ Image8 GamePanel(const Image8& tab)
         d = std::min(d, SdRoundBox(p, 1.0f, 200.0f, 54.0f, 228.0f, 3.0f));
         return std::max(d, SdRoundBox(p, 0.5f, 0.5f, w - 0.5f, h + 10.0f, 0.0f));
     });
-    return Panel(w, h, shape, tab, 0, 203, 229, c);
+    return Panel(h, shape, tab, 0, 203, 229, c);
 }
 
 Image8 LevelPanel(const Image8& tab, float buttonX, int tabX)
@@ -147,7 +143,7 @@ Image8 LevelPanel(const Image8& tab, float buttonX, int tabX)
         float d = std::min({frame, neck, foot});
         return std::max(d, SdRoundBox(p, 0.5f, 0.5f, w - 0.5f, h + 10.0f, 0.0f));
     });
-    Image8 out = Panel(w, h, shape, tab, tabX, 110, 245 + static_cast<std::uint32_t>(tabX), c);
+    Image8 out = Panel(h, shape, tab, tabX, 110, 245 + static_cast<std::uint32_t>(tabX), c);
     // Gold studs in the frame's corners, beside the buttons.
     Canvas studs(w, h, 4);
     for (Vec2 at : {Vec2{buttonX - 3.5f, 7.0f}, Vec2{buttonX + 58.5f, 7.0f}, Vec2{buttonX - 3.5f, 95.0f},
@@ -184,8 +180,7 @@ Image8 HelpPanel(const Image8& tab)
         float d2 = std::min({arc, cap1, stem, dot, foot});
         return std::max(d2, SdRoundBox(p, 0.5f, 0.5f, w - 0.5f, h + 10.0f, 0.0f));
     });
-    (void)kPi;
-    return Panel(w, h, shape, tab, 100, 191, 252, c);
+    return Panel(h, shape, tab, 100, 191, 252, c);
 }
 
 }  // namespace
