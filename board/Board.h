@@ -44,8 +44,14 @@ public:
     void DropAndRefill();
     void Clear();
     void FillEmptyCells();
+    // The first swap, in index order and then right, down, left, up, after which the board
+    // holds a pattern. Answers as FindMovePlain does, on kind masks instead of the shapes.
     bool FindMove(Cell** first, Cell** second);
+    // The same search by asking every shape on the board after every exchange.
+    bool FindMovePlain(Cell** first, Cell** second);
 
+    // Without a host nothing is shown, so both finish at once: every record lands on its
+    // target and every explosion stands on its last frame.
     void AnimateMoves();
     void AnimateExplosions();
     // Deletes every running explosion (the BONUS sequence does).
@@ -58,6 +64,12 @@ public:
     const Rect& GetRect() const { return m_rect; }
 
 private:
+    bool SoundOn() const { return m_host != nullptr && m_host->SoundOn(); }
+    void PlaySound(int slot) const;
+    void RenderFrame() const;
+    void AddSlide(Cell* from, Cell* to, std::uint32_t tick);
+    bool DropAndRefillPass();
+
     std::array<std::unique_ptr<Cell>, kCells> m_cells;
     Rect m_rect;
     std::vector<std::unique_ptr<MovingShape>> m_movingShapes;
@@ -67,4 +79,5 @@ private:
     CGapiSurface m_bracketImage;
     CGapiSurface m_targetImage;
     BoardHost* m_host = nullptr;
+    std::vector<Cell*> m_found;  // reused list for the pattern tests
 };

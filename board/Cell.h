@@ -1,6 +1,8 @@
-// One square of the board: its eight neighbour links, its rectangle, colour and shape.
+// One square of the board: its eight neighbour links, its rectangle, colour and shape,
+// and the walk along a link that every pattern test is built from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -29,3 +31,21 @@ public:
     ColorRef m_colour = 0;
     int m_index = 0;  // row * 8 + column
 };
+
+// A link of a cell, e.g. &Cell::m_right.
+using CellLink = Cell* Cell::*;
+
+// The cells of one straight run, nearest first. A run never holds the cell it starts
+// beside, so seven is the longest; a fixed array keeps the pattern tests free of
+// allocations.
+struct CellRun {
+    std::array<Cell*, 8> cells;  // the first `size` are set
+    int size = 0;
+
+    Cell* operator[](int i) const { return cells[static_cast<std::size_t>(i)]; }
+    bool Empty() const { return size == 0; }
+};
+
+// Appends `start` and the cells after it along `link` for as long as each holds a shape of
+// `kind`; stops at an empty cell, another kind or the board edge. A null start is an empty run.
+void CollectRun(Cell* start, ShapeKind kind, CellLink link, CellRun& run);

@@ -1,0 +1,649 @@
+// The board: cells and their links, layout, drawing, and the rules of a move (swap,
+// clearing, fall and refill with chains), the move search and the animations.
+#include "board/Board.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdlib>
+#include <utility>
+
+#include "board/PatternMasks.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr ColorRef kLightCell = 0x00808080;
+constexpr ColorRef kDarkCell = 0x00404040;
+constexpr ColorRef kWhiteKey = 0x00FFFFFF;
+constexpr unsigned kBracketPng = 179;
+constexpr unsigned kTargetPng = 295;
+
+constexpr double kSlideSpeed = 0.08;  // pixels a millisecond
+constexpr double kGravity = 0.0004;   // pixels a millisecond squared
+constexpr std::uint32_t kExplosionFrameMs = 30;
+constexpr std::uint32_t kLastExplosionFrame = kExplosionFrames - 1;
+constexpr std::int32_t kScreenWidth = 240;
+
+// The four direct neighbours in the order the move search tries them.
+constexpr CellLink kSwapLinks[] = {&Cell::m_right, &Cell::m_down, &Cell::m_left, &Cell::m_up};
+
+}  // namespace
+
+Board::Board()
+{
+    for (int i = 0; i < kCells; ++i) {
+        auto cell = std::make_unique<Cell>();
+        cell->m_index = i;
+        const int row = i / kColumns;
+        const int column = i % kColumns;
+        cell->m_colour = (row + column) % 2 == 0 ? kLightCell : kDarkCell;
+        m_cells[static_cast<std::size_t>(i)] = std::move(cell);
+    }
+
+    std::srand(platform::GetTickCount());
+
+    const auto at = [this](int row, int column) -> Cell* {
+        if (row < 0 || row >= kRows || column < 0 || column >= kColumns) {
+            return nullptr;
+        }
+        return m_cells[static_cast<std::size_t>(row * kColumns + column)].get();
+    };
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            Cell* cell = at(row, column);
+            cell->m_up = at(row - 1, column);
+            cell->m_upRight = at(row - 1, column + 1);
+            cell->m_upLeft = at(row - 1, column - 1);
+            cell->m_right = at(row, column + 1);
+            cell->m_left = at(row, column - 1);
+            cell->m_down = at(row + 1, column);
+            cell->m_downRight = at(row + 1, column + 1);
+            cell->m_downLeft = at(row + 1, column - 1);
+        }
+    }
+}
+
+// The cells delete their shapes, the records theirs.
+Board::~Board() = default;
+
+void Board::PlaySound(int slot) const
+{
+    if (SoundOn()) {
+        m_host->PlaySlotSound(slot);
+    }
+}
+
+void Board::RenderFrame() const
+{
+    if (m_host != nullptr) {
+        m_host->RenderFrame(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout, hit test, drawing
+
+void Board::SetRect(const Rect& rect)
+{
+    m_rect = rect;
+    LayoutCells();
+}
+
+void Board::LayoutCells()
+{
+    // 64-bit so that no rectangle, however large, overflows; the game's gives 26 pixels.
+    const std::int64_t width = (std::int64_t{m_rect.right} - m_rect.left + 1) / kColumns;
+    const std::int64_t height = (std::int64_t{m_rect.bottom} - m_rect.top + 1) / kRows;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            Rect cell;
+            cell.left = static_cast<std::int32_t>(m_rect.left + column * width);
+            cell.top = static_cast<std::int32_t>(m_rect.top + row * height);
+            cell.right = static_cast<std::int32_t>(m_rect.left + (column + 1) * width);
+            cell.bottom = static_cast<std::int32_t>(m_rect.top + (row + 1) * height);
+            m_cells[static_cast<std::size_t>(row * kColumns + column)]->SetRect(cell);
+        }
+    }
+}
+
+Cell* Board::CellAt(std::int32_t x, std::int32_t y) const
+{
+    for (const auto& cell : m_cells) {
+        if (cell->Contains(x, y) && cell->m_shape) {
+            return cell.get();
+        }
+    }
+    return nullptr;
+}
+
+void Board::LoadMarkerImages()
+{
+    m_bracketImage.CreateSurface(kBracketPng, "PNG");
+    m_bracketImage.SetColorKey(kWhiteKey);
+    m_targetImage.CreateSurface(kTargetPng, "PNG");
+    m_targetImage.SetColorKey(kWhiteKey);
+}
+
+void Board::Draw(const Cell* selected, const Cell* hintA, const Cell* hintB) const
+{
+    if (m_host == nullptr) {
+        return;
+    }
+    CGapiSurface& target = m_host->BackBuffer();
+
+    for (const auto& cell : m_cells) {
+        cell->Draw(target, cell.get() == hintA || cell.get() == hintB);
+    }
+    for (const auto& moving : m_movingShapes) {
+        if (moving->shape) {
+            moving->shape->Draw(target, false);
+        }
+    }
+
+    if (selected != nullptr) {
+        target.BltFast(selected->m_rect.left, selected->m_rect.top, &m_bracketImage, nullptr,
+                       GDBLTFAST_KEYSRC, nullptr);
+    } else if (m_swapping && !m_movingShapes.empty()) {
+        const MovingShape& first = *m_movingShapes.front();
+        if (first.from != nullptr) {
+            target.BltFast(first.from->m_rect.left, first.from->m_rect.top, &m_bracketImage, nullptr,
+                           GDBLTFAST_KEYSRC, nullptr);
+        }
+        if (first.to != nullptr) {
+            target.BltFast(first.to->m_rect.left, first.to->m_rect.top, &m_targetImage, nullptr,
+                           GDBLTFAST_KEYSRC, nullptr);
+        }
+    }
+
+    if (m_paused) {
+        const std::int32_t quarter = (m_rect.right - m_rect.left) / 4;
+        const std::int32_t margin = quarter / 2;
+        Rect bar;
+        bar.left = m_rect.left + margin;
+        bar.top = m_rect.top + margin;
+        bar.right = bar.left + quarter;
+        bar.bottom = m_rect.bottom - margin;
+        target.FillRect(&bar, 0, 0, nullptr);
+        bar.left = bar.right + quarter;
+        bar.right = bar.left + quarter;
+        target.FillRect(&bar, 0, 0, nullptr);
+    }
+}
+
+void Board::DrawExplosions() const
+{
+    if (m_host == nullptr) {
+        return;
+    }
+    CGapiSurface& target = m_host->BackBuffer();
+    for (const auto& explosion : m_explosions) {
+        if (explosion->m_frame >= g_explosionFrames.size()) {
+            continue;
+        }
+        const CGapiSurface& frame = g_explosionFrames[explosion->m_frame];
+        const std::int32_t w = frame.GetWidth();
+        const std::int32_t h = frame.GetHeight();
+        const std::int32_t hw = w / 2;
+        const std::int32_t hh = h / 2;
+        // 64-bit: a centre near the ends of the 32-bit range must not wrap.
+        const std::int64_t cx = explosion->m_centreX;
+        const std::int32_t y = static_cast<std::int32_t>(std::int64_t{explosion->m_centreY} - hh);
+        if (cx < hw) {
+            // Sticks out past the left edge: cut off its left part, draw from x 0.
+            Rect source{static_cast<std::int32_t>(std::min<std::int64_t>(hw - cx, w)), 0, w, h};
+            if (source.left < source.right) {
+                target.BltFast(0, y, &frame, &source, GDBLTFAST_KEYSRC, nullptr);
+            }
+        } else if (cx + hw <= kScreenWidth) {
+            target.BltFast(static_cast<std::int32_t>(cx - hw), y, &frame, nullptr, GDBLTFAST_KEYSRC, nullptr);
+        } else {
+            // Sticks out past the right edge, x 240: keep its left part.
+            Rect source{0, 0, static_cast<std::int32_t>(std::max<std::int64_t>(hw - cx + kScreenWidth, 0)), h};
+            if (source.left < source.right) {
+                target.BltFast(static_cast<std::int32_t>(cx - hw), y, &frame, &source, GDBLTFAST_KEYSRC,
+                               nullptr);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Shapes
+
+std::unique_ptr<Shape> Board::NewRandomShape()
+{
+    switch (std::rand() % 18) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        return std::make_unique<BarShape>();
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        return std::make_unique<TriangleShape>();
+    case 9:
+    case 10:
+    case 11:
+        return std::make_unique<SquareShape>();
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return std::make_unique<ArrowShape>();
+    default:  // 4, 16, 17
+        return std::make_unique<CrossShape>();
+    }
+}
+
+void Board::FillEmptyCells()
+{
+    for (const auto& cell : m_cells) {
+        if (!cell->m_shape) {
+            cell->m_shape = NewRandomShape();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// A move: swap, clearing, fall and refill
+
+void Board::AddSlide(Cell* from, Cell* to, std::uint32_t tick)
+{
+    auto record = std::make_unique<MovingShape>();
+    record->from = from;
+    record->to = to;
+    record->x = from->m_rect.left;
+    record->y = from->m_rect.top;
+    if (from->m_rect.left < to->m_rect.left) {
+        record->vx = kSlideSpeed;
+    } else if (from->m_rect.left > to->m_rect.left) {
+        record->vx = -kSlideSpeed;
+    } else {
+        record->vy = from->m_rect.top < to->m_rect.top ? kSlideSpeed : -kSlideSpeed;
+    }
+    record->falling = false;
+    record->lastTick = tick;
+    record->shape = std::move(from->m_shape);
+    m_movingShapes.push_back(std::move(record));
+}
+
+bool Board::TrySwap(Cell* a, Cell* b)
+{
+    if (m_host != nullptr) {
+        m_host->StartMove();
+    }
+    // A missing cell, or a cell swapped with itself, is no swap: the two records would
+    // land on one cell and one shape would be lost.
+    if (a == nullptr || b == nullptr || a == b) {
+        return false;
+    }
+
+    const std::uint32_t start = platform::GetTickCount();
+    AddSlide(a, b, start);
+    AddSlide(b, a, start);
+    PlaySound(kSoundClick);
+    m_swapping = true;
+    AnimateMoves();
+    m_swapping = false;
+
+    if (ClearPatterns(true) != 0) {
+        return true;
+    }
+
+    PlaySound(kSoundSwapBack);
+    const std::uint32_t tick = platform::GetTickCount();
+    AddSlide(a, b, tick);
+    AddSlide(b, a, tick);
+    AnimateMoves();
+    return false;
+}
+
+std::uint32_t Board::ClearPatterns(bool animate)
+{
+    // Every pattern is found on the unchanged board before anything is removed; the set
+    // takes each cell once, however many patterns report it.
+    std::bitset<kCells> cleared;
+    for (const auto& cell : m_cells) {
+        if (cell->m_shape) {
+            m_found.clear();
+            cell->m_shape->FindPattern(cell.get(), m_found);
+            for (const Cell* found : m_found) {
+                cleared.set(static_cast<std::size_t>(found->m_index));
+            }
+        }
+    }
+    std::uint32_t count = 0;
+    for (const auto& cell : m_cells) {
+        if (!cleared.test(static_cast<std::size_t>(cell->m_index))) {
+            continue;
+        }
+        if (animate) {
+            const Rect& r = cell->m_rect;
+            m_explosions.push_back(
+                std::make_unique<Explosion>(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2));
+        }
+        cell->m_shape.reset();
+        ++count;
+    }
+
+    if (animate) {
+        // The score may fill the time bar, and the BONUS sequence then replaces the whole
+        // board (and deletes these explosions) before AddClear returns.
+        if (count != 0 && m_host != nullptr) {
+            m_host->AddClear(count);
+        }
+        AnimateExplosions();  // with nothing cleared, one frame
+        m_explosions.clear();
+    }
+    return count;
+}
+
+bool Board::DropAndRefillPass()
+{
+    const std::uint32_t tick = platform::GetTickCount();
+    const auto fall = [tick](Cell* from, Cell* to, double x, double y, std::unique_ptr<Shape> shape) {
+        auto record = std::make_unique<MovingShape>();
+        record->from = from;
+        record->to = to;
+        record->x = x;
+        record->y = y;
+        record->falling = true;
+        record->lastTick = tick;
+        record->shape = std::move(shape);
+        record->shape->SetPosition(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+        return record;
+    };
+
+    bool moved = false;
+    for (int column = 0; column < kColumns; ++column) {
+        const auto cellIn = [&](int row) { return m_cells[static_cast<std::size_t>(row * kColumns + column)].get(); };
+        for (int row = -1; row < kRows - 1; ++row) {
+            int count = 0;
+            for (int below = row + 1; below < kRows; ++below) {
+                count += cellIn(below)->m_shape ? 0 : 1;
+            }
+            if (count == 0 || (row >= 0 && !cellIn(row)->m_shape)) {
+                continue;
+            }
+            moved = true;
+            if (row == -1) {
+                // New shapes drop in as one block from above the board: drawn from the
+                // lowest to the highest, appended with the lowest last.
+                const Rect& top = cellIn(0)->m_rect;
+                const std::int32_t height = top.bottom - top.top;
+                std::unique_ptr<MovingShape> lowest;
+                for (int k = 1; k <= count; ++k) {
+                    auto record = fall(nullptr, cellIn(count - k), top.left,
+                                       static_cast<double>(top.top) - static_cast<double>(k) * height, NewRandomShape());
+                    if (k == 1) {
+                        lowest = std::move(record);
+                    } else {
+                        m_movingShapes.push_back(std::move(record));
+                    }
+                }
+                m_movingShapes.push_back(std::move(lowest));
+            } else {
+                Cell* from = cellIn(row);
+                m_movingShapes.push_back(
+                    fall(from, cellIn(row + count), from->m_rect.left, from->m_rect.top, std::move(from->m_shape)));
+            }
+        }
+    }
+    if (moved) {
+        AnimateMoves();
+    }
+    return ClearPatterns(true) != 0;
+}
+
+void Board::DropAndRefill()
+{
+    // A loop rather than a call of itself: every pass that clears something is followed
+    // by another, however long the chain.
+    while (DropAndRefillPass()) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Board preparation and move search
+
+void Board::Clear()
+{
+    for (auto& moving : m_movingShapes) {
+        if (moving->to != nullptr) {
+            moving->to->m_shape = std::move(moving->shape);
+        }
+    }
+    m_movingShapes.clear();
+    for (const auto& cell : m_cells) {
+        cell->m_shape.reset();
+    }
+    AnimateExplosions();
+    m_explosions.clear();
+}
+
+void Board::ClearExplosions()
+{
+    m_explosions.clear();
+}
+
+bool Board::FindMovePlain(Cell** first, Cell** second)
+{
+    Cell* a = nullptr;
+    Cell* b = nullptr;
+    const auto holdsPattern = [this] {
+        for (const auto& cell : m_cells) {
+            if (cell->m_shape) {
+                m_found.clear();
+                cell->m_shape->FindPattern(cell.get(), m_found);
+                if (!m_found.empty()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    bool found = false;
+    for (const auto& cell : m_cells) {
+        if (!cell->m_shape) {
+            continue;
+        }
+        a = cell.get();
+        for (CellLink link : kSwapLinks) {
+            Cell* neighbour = a->*link;
+            if (neighbour == nullptr || !neighbour->m_shape) {
+                continue;
+            }
+            b = neighbour;
+            std::swap(a->m_shape, b->m_shape);
+            found = holdsPattern();
+            std::swap(a->m_shape, b->m_shape);
+            if (found) {
+                break;
+            }
+        }
+        if (found) {
+            break;
+        }
+    }
+    if (first != nullptr && a != nullptr) {
+        *first = a;
+    }
+    if (second != nullptr && b != nullptr) {
+        *second = b;
+    }
+    return found;
+}
+
+bool Board::FindMove(Cell** first, Cell** second)
+{
+    // The same answer and the same first swap as the plain search, with every swap tested
+    // on kind masks. Two facts keep it short:
+    // - an exchange changes only the masks of the two kinds it moves, so a pattern of any
+    //   other kind that the board holds already stands after it;
+    // - a cell's left and upper neighbours have tried the same exchange before, as their
+    //   right and lower ones, and found nothing (or the search would have ended there).
+    std::array<int, kCells> kinds{};
+    PatternMasks masks;
+    for (int i = 0; i < kCells; ++i) {
+        const Shape* shape = m_cells[static_cast<std::size_t>(i)]->m_shape.get();
+        kinds[static_cast<std::size_t>(i)] = shape != nullptr ? static_cast<int>(shape->Kind()) : -1;
+        if (shape != nullptr) {
+            masks.Add(i, shape->Kind());
+        }
+    }
+    const unsigned holding = masks.KindsHoldingPatterns();
+    const auto forms = [&](int a, int b) {
+        const int ka = kinds[static_cast<std::size_t>(a)];
+        const int kb = kinds[static_cast<std::size_t>(b)];
+        if (ka == kb) {
+            return holding != 0;  // the exchange changes nothing
+        }
+        if ((holding & ~((1u << ka) | (1u << kb))) != 0) {
+            return true;
+        }
+        const std::uint64_t both = PatternMasks::Bit(a) | PatternMasks::Bit(b);
+        const auto kindA = static_cast<ShapeKind>(ka);
+        const auto kindB = static_cast<ShapeKind>(kb);
+        return (PatternMasks::Tested(kindA, masks.Mask(kindA) ^ both) |
+                PatternMasks::Tested(kindB, masks.Mask(kindB) ^ both)) != 0;
+    };
+
+    int foundA = -1;
+    int foundB = -1;
+    for (int i = 0; i < kCells && foundA < 0; ++i) {
+        if (kinds[static_cast<std::size_t>(i)] < 0) {
+            continue;
+        }
+        if (i % kColumns != kColumns - 1 && kinds[static_cast<std::size_t>(i + 1)] >= 0 && forms(i, i + 1)) {
+            foundA = i;
+            foundB = i + 1;
+        } else if (i < kCells - kColumns && kinds[static_cast<std::size_t>(i + kColumns)] >= 0 &&
+                   forms(i, i + kColumns)) {
+            foundA = i;
+            foundB = i + kColumns;
+        }
+    }
+
+    Cell* a = nullptr;
+    Cell* b = nullptr;
+    if (foundA >= 0) {
+        a = m_cells[static_cast<std::size_t>(foundA)].get();
+        b = m_cells[static_cast<std::size_t>(foundB)].get();
+    } else {
+        // Nothing found: leave the last pair the search tried. The first cell is the last
+        // one with a shape; the second is the last neighbour (right, down, left, up) with a
+        // shape of the last cell that has one.
+        for (int i = kCells - 1; i >= 0 && b == nullptr; --i) {
+            if (kinds[static_cast<std::size_t>(i)] < 0) {
+                continue;
+            }
+            Cell* cell = m_cells[static_cast<std::size_t>(i)].get();
+            if (a == nullptr) {
+                a = cell;
+            }
+            for (CellLink link : kSwapLinks) {
+                Cell* neighbour = cell->*link;
+                if (neighbour != nullptr && neighbour->m_shape) {
+                    b = neighbour;
+                }
+            }
+        }
+    }
+    if (first != nullptr && a != nullptr) {
+        *first = a;
+    }
+    if (second != nullptr && b != nullptr) {
+        *second = b;
+    }
+    return foundA >= 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Animations
+
+void Board::AnimateMoves()
+{
+    if (m_host == nullptr) {
+        for (auto& moving : m_movingShapes) {
+            if (moving->shape) {
+                moving->shape->SetPosition(moving->to->m_rect.left, moving->to->m_rect.top);
+            }
+            moving->to->m_shape = std::move(moving->shape);
+        }
+        m_movingShapes.clear();
+        return;
+    }
+
+    while (!m_movingShapes.empty()) {
+        const std::uint32_t now = platform::GetTickCount();
+        bool landed = false;
+        for (auto it = m_movingShapes.begin(); it != m_movingShapes.end();) {
+            MovingShape& moving = **it;
+            const double dt = static_cast<double>(static_cast<std::uint32_t>(now - moving.lastTick));
+            if (moving.falling) {
+                moving.vy += dt * kGravity;
+            }
+            moving.lastTick = now;
+            moving.x += dt * moving.vx;
+            moving.y += dt * moving.vy;
+
+            const double tx = moving.to->m_rect.left;
+            const double ty = moving.to->m_rect.top;
+            const bool arrived = (moving.vy > 0 && ty <= moving.y) || (moving.vy < 0 && ty >= moving.y) ||
+                                 (moving.vx > 0 && tx <= moving.x) || (moving.vx < 0 && tx >= moving.x);
+            if (arrived) {
+                landed = landed || moving.falling;
+                if (moving.shape) {
+                    // An overshoot is put back exactly on the cell.
+                    moving.shape->SetPosition(moving.to->m_rect.left, moving.to->m_rect.top);
+                }
+                moving.to->m_shape = std::move(moving.shape);
+                it = m_movingShapes.erase(it);
+            } else {
+                if (moving.shape) {
+                    moving.shape->SetPosition(static_cast<std::int32_t>(moving.x), static_cast<std::int32_t>(moving.y));
+                }
+                ++it;
+            }
+        }
+        if (landed) {
+            PlaySound(kSoundLanding);  // once a step, however many landed
+        }
+        RenderFrame();
+    }
+}
+
+void Board::AnimateExplosions()
+{
+    if (m_host == nullptr) {
+        for (auto& explosion : m_explosions) {
+            explosion->m_frame = std::max(explosion->m_frame, kLastExplosionFrame);
+        }
+        return;
+    }
+
+    if (!m_explosions.empty()) {
+        PlaySound(kSoundExplosion);
+    }
+    for (;;) {
+        const std::uint32_t t1 = platform::GetTickCount();
+        bool advanced = false;
+        for (auto& explosion : m_explosions) {
+            if (explosion->m_frame < kLastExplosionFrame) {
+                ++explosion->m_frame;
+                advanced = true;
+            }
+        }
+        RenderFrame();
+        if (!advanced) {
+            break;
+        }
+        const std::uint32_t spent = platform::GetTickCount() - t1;
+        if (spent < kExplosionFrameMs) {
+            platform::Sleep(kExplosionFrameMs - spent);
+        }
+    }
+}
