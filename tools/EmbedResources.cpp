@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,42 +13,42 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUT.cpp FUNCTION TYPE:ID:PATH...\n", argv[0]);
         return 2;
     }
-    std::string text = "// Generated from res/ by corvalen-embed; do not edit.\n#include \"platform/Resources.h\"\n\nnamespace {\n";
-    std::string table;
+    std::ostringstream text;
+    std::ostringstream table;
+    text << "// Generated from res/ by corvalen-embed; do not edit.\n#include \"platform/Resources.h\"\n\nnamespace {\n";
+    int entries = 0;
     for (int i = 3; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto first = arg.find(':');
-        auto second = arg.find(':', first + 1);
-        if (first == std::string::npos || second == std::string::npos) {
+        const std::string arg = argv[i];
+        const auto first = arg.find(':');
+        const auto second = first == std::string::npos ? std::string::npos : arg.find(':', first + 1);
+        if (second == std::string::npos) {
             std::fprintf(stderr, "corvalen-embed: bad argument %s\n", argv[i]);
             return 2;
         }
-        std::string type = arg.substr(0, first);
-        std::string id = arg.substr(first + 1, second - first - 1);
-        std::string path = arg.substr(second + 1);
+        const std::string path = arg.substr(second + 1);
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "corvalen-embed: cannot read %s\n", path.c_str());
             return 1;
         }
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string name = "r" + std::to_string(i);
-        text += "const unsigned char " + name + "[] = {";
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text << "const unsigned char r" << i << "[] = {";
         for (std::size_t k = 0; k < bytes.size(); ++k) {
-            if (k % 24 == 0) text += "\n";
-            text += std::to_string(bytes[k]);
-            text += ',';
+            if (k % 24 == 0) text << '\n';
+            text << static_cast<unsigned>(bytes[k]) << ',';
         }
-        if (bytes.empty()) text += "0";
-        text += "\n};\n";
-        table += "    {\"" + type + "\", " + id + ", " + name + ", " + std::to_string(bytes.size()) + "},\n";
+        if (bytes.empty()) text << '0';
+        text << "\n};\n";
+        table << "    {\"" << arg.substr(0, first) << "\", " << arg.substr(first + 1, second - first - 1) << ", r" << i
+              << ", " << bytes.size() << "},\n";
+        ++entries;
     }
-    text += "const platform::ResourceEntry kTable[] = {\n" + table;
-    if (table.empty()) text += "    {\"\", 0, nullptr, 0},\n";
-    text += "};\n}  // namespace\n\n";
-    text += "std::span<const platform::ResourceEntry> " + std::string(argv[2]) + "()\n{\n";
-    text += table.empty() ? "    return {};\n}\n" : "    return kTable;\n}\n";
+    text << "const platform::ResourceEntry kTable[] = {\n" << table.str();
+    if (entries == 0) text << "    {\"\", 0, nullptr, 0},\n";
+    text << "};\n}  // namespace\n\n";
+    text << "std::span<const platform::ResourceEntry> " << argv[2] << "()\n{\n";
+    text << (entries == 0 ? "    return {};\n}\n" : "    return kTable;\n}\n");
     std::ofstream out(argv[1], std::ios::binary);
-    out << text;
+    out << text.str();
     return out ? 0 : 1;
 }
