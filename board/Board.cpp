@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <cstdlib>
 #include <utility>
 
@@ -304,29 +304,33 @@ bool Board::TrySwap(Cell* a, Cell* b)
 std::uint32_t Board::ClearPatterns(bool animate)
 {
     // Every pattern is found on the unchanged board before anything is removed; the set
-    // takes each cell once, however many patterns report it.
-    std::bitset<kCells> cleared;
-    for (const auto& cell : m_cells) {
-        if (cell->m_shape) {
-            m_found.clear();
-            cell->m_shape->FindPattern(cell.get(), m_found);
-            for (const Cell* found : m_found) {
-                cleared.set(static_cast<std::size_t>(found->m_index));
-            }
+    // takes each cell once, however many patterns report it. Only the shapes whose test
+    // holds are asked for their cells (the kind masks tell which: every other shape's
+    // list would stay empty), in index order.
+    std::uint64_t cleared = 0;
+    const PatternMasks masks = KindMasks();
+    std::uint64_t tested = 0;
+    for (int kind = 0; kind < kShapeKinds; ++kind) {
+        tested |= PatternMasks::Tested(static_cast<ShapeKind>(kind), masks.Mask(static_cast<ShapeKind>(kind)));
+    }
+    for (; tested != 0; tested &= tested - 1) {
+        Cell* cell = m_cells[static_cast<std::size_t>(std::countr_zero(tested))].get();
+        m_found.clear();
+        cell->m_shape->FindPattern(cell, m_found);
+        for (const Cell* found : m_found) {
+            cleared |= PatternMasks::Bit(found->m_index);
         }
     }
-    std::uint32_t count = 0;
-    for (const auto& cell : m_cells) {
-        if (!cleared.test(static_cast<std::size_t>(cell->m_index))) {
-            continue;
-        }
+
+    const auto count = static_cast<std::uint32_t>(std::popcount(cleared));
+    for (; cleared != 0; cleared &= cleared - 1) {
+        Cell* cell = m_cells[static_cast<std::size_t>(std::countr_zero(cleared))].get();
         if (animate) {
             const Rect& r = cell->m_rect;
             m_explosions.push_back(
                 std::make_unique<Explosion>(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2));
         }
         cell->m_shape.reset();
-        ++count;
     }
 
     if (animate) {
@@ -429,6 +433,22 @@ void Board::ClearExplosions()
     m_explosions.clear();
 }
 
+PatternMasks Board::KindMasks(std::array<int, kCells>* kinds) const
+{
+    PatternMasks masks;
+    for (int i = 0; i < kCells; ++i) {
+        const Shape* shape = m_cells[static_cast<std::size_t>(i)]->m_shape.get();
+        const int kind = shape != nullptr ? static_cast<int>(shape->Kind()) : -1;
+        if (kind >= 0) {
+            masks.Add(i, static_cast<ShapeKind>(kind));
+        }
+        if (kinds != nullptr) {
+            (*kinds)[static_cast<std::size_t>(i)] = kind;
+        }
+    }
+    return masks;
+}
+
 bool Board::FindMovePlain(Cell** first, Cell** second)
 {
     Cell* a = nullptr;
@@ -486,14 +506,7 @@ bool Board::FindMove(Cell** first, Cell** second)
     // - a cell's left and upper neighbours have tried the same exchange before, as their
     //   right and lower ones, and found nothing (or the search would have ended there).
     std::array<int, kCells> kinds{};
-    PatternMasks masks;
-    for (int i = 0; i < kCells; ++i) {
-        const Shape* shape = m_cells[static_cast<std::size_t>(i)]->m_shape.get();
-        kinds[static_cast<std::size_t>(i)] = shape != nullptr ? static_cast<int>(shape->Kind()) : -1;
-        if (shape != nullptr) {
-            masks.Add(i, shape->Kind());
-        }
-    }
+    const PatternMasks masks = KindMasks(&kinds);
     const unsigned holding = masks.KindsHoldingPatterns();
     const auto forms = [&](int a, int b) {
         const int ka = kinds[static_cast<std::size_t>(a)];

@@ -11,6 +11,7 @@
 #include "board/Cell.h"
 #include "board/Explosion.h"
 #include "board/MovingShape.h"
+#include "board/PatternMasks.h"
 #include "board/Shape.h"
 #include "gfx/CGapiSurface.h"
 
@@ -31,16 +32,25 @@ public:
 
     void SetRect(const Rect& rect);
     void LayoutCells();
+    // The first cell in index order strictly containing the point and holding a shape.
     Cell* CellAt(std::int32_t x, std::int32_t y) const;
+    // Both draw into the host's back buffer (nothing without a host).
     void Draw(const Cell* selected, const Cell* hintA, const Cell* hintB) const;
     void DrawExplosions() const;
     void SetPaused(bool paused) { m_paused = paused; }
     bool IsPaused() const { return m_paused; }
     void LoadMarkerImages();
 
+    // One shape of a random kind (one rand() % 18 draw); placing it is the caller's.
     std::unique_ptr<Shape> NewRandomShape();
+    // Slides the shapes of a and b past each other; true if a pattern then stands, else
+    // they slide back. A missing cell, or a cell swapped with itself, is refused at once.
     bool TrySwap(Cell* a, Cell* b);
+    // Removes every shape that stands in a pattern; returns how many cells it emptied.
+    // Animated: with explosions, the sound and the points; otherwise silently.
     std::uint32_t ClearPatterns(bool animate);
+    // Lets the shapes above gaps fall, drops new ones in, and clears again until a pass
+    // forms no pattern.
     void DropAndRefill();
     void Clear();
     void FillEmptyCells();
@@ -69,6 +79,8 @@ private:
     void RenderFrame() const;
     void AddSlide(Cell* from, Cell* to, std::uint32_t tick);
     bool DropAndRefillPass();
+    // One mask of cells for each kind; `kinds` (if given) gets each cell's kind, -1 if empty.
+    PatternMasks KindMasks(std::array<int, kCells>* kinds = nullptr) const;
 
     std::array<std::unique_ptr<Cell>, kCells> m_cells;
     Rect m_rect;

@@ -2,9 +2,11 @@
 // tested shape appends, and in which order.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "BoardTestSupport.h"
+#include "board/PatternMasks.h"
 
 namespace {
 
@@ -155,6 +157,42 @@ TEST(ShapeKind, KindsFollowTheirOwnNumbersNotTheRandomTable)
     EXPECT_EQ(SquareShape().Kind(), 2u);
     EXPECT_EQ(CrossShape().Kind(), 3u);
     EXPECT_EQ(ArrowShape().Kind(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The kind masks that the move search and the clearing use to skip shapes must name
+// exactly the cells whose own test appends something, on any board.
+TEST(PatternMasksTest, TestedCellsAreExactlyThoseWhosePatternTestAppends)
+{
+    Board board;
+    std::mt19937 rng(77);
+    int cellsFinding = 0;
+    for (int n = 0; n < 10'000; ++n) {
+        const unsigned emptyPercent = n % 2 == 0 ? 0 : rng() % 60;
+        const unsigned kinds = 2 + rng() % 4;  // fewer kinds, more patterns
+        PatternMasks masks;
+        for (int i = 0; i < 64; ++i) {
+            std::unique_ptr<Shape>& shape = board.CellByIndex(i)->m_shape;
+            shape = rng() % 100 < emptyPercent ? nullptr : MakeShape("BTSXA"[rng() % kinds]);
+            if (shape) masks.Add(i, shape->Kind());
+        }
+        std::uint64_t tested = 0;
+        for (int kind = 0; kind < 5; ++kind) {
+            tested |= PatternMasks::Tested(static_cast<ShapeKind>(kind), masks.Mask(static_cast<ShapeKind>(kind)));
+        }
+        for (int i = 0; i < 64; ++i) {
+            Cell* cell = board.CellByIndex(i);
+            std::vector<Cell*> found;
+            if (cell->m_shape) cell->m_shape->FindPattern(cell, found);
+            const bool bit = ((tested >> i) & 1u) != 0;
+            cellsFinding += found.empty() ? 0 : 1;
+            ASSERT_EQ(bit, !found.empty()) << "cell " << i << " of\n" << BoardText(board);
+        }
+    }
+    EXPECT_GT(cellsFinding, 50'000);
 }
 
 }  // namespace
