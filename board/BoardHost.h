@@ -18,7 +18,8 @@ public:
     virtual bool SoundOn() const = 0;
     virtual void PlaySlotSound(int slot) = 0;
 
-    // Draws the whole frame and shows it.
+    // Draws the whole frame and shows it. The animations move by the tick count and step
+    // once a frame, so on a virtual clock a frame must let time pass (or they never end).
     virtual void RenderFrame(bool noHighlights) = 0;
     virtual CGapiSurface& BackBuffer() = 0;
 };
