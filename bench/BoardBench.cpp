@@ -11,22 +11,6 @@
 
 namespace {
 
-std::unique_ptr<Shape> MakeShape(char letter)
-{
-    switch (letter) {
-    case 'B':
-        return std::make_unique<BarShape>();
-    case 'T':
-        return std::make_unique<TriangleShape>();
-    case 'S':
-        return std::make_unique<SquareShape>();
-    case 'X':
-        return std::make_unique<CrossShape>();
-    default:
-        return std::make_unique<ArrowShape>();
-    }
-}
-
 // A full board on which no swap forms a pattern, cells 0 to 63.
 constexpr std::string_view kNoMoveBoard = "ASTTBTTBSXSASBSXTTXBXASTAAXBTTAXBXTAXSXTSXXXBSATABTSXABSTBAASTXS";
 
@@ -34,7 +18,10 @@ std::unique_ptr<Board> NoMoveBoard()
 {
     auto board = std::make_unique<Board>();
     board->SetRect({16, 28, 224, 236});
-    for (int i = 0; i < Board::kCells; ++i) board->CellByIndex(i)->m_shape = MakeShape(kNoMoveBoard[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < Board::kCells; ++i) {
+        const auto kind = std::string_view("BTSXA").find(kNoMoveBoard[static_cast<std::size_t>(i)]);
+        board->CellByIndex(i)->m_shape = MakeShape(static_cast<ShapeKind>(kind));
+    }
     board->LayoutCells();
     return board;
 }

@@ -213,29 +213,11 @@ void Board::DrawExplosions() const
 
 std::unique_ptr<Shape> Board::NewRandomShape()
 {
-    switch (std::rand() % 18) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        return std::make_unique<BarShape>();
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-        return std::make_unique<TriangleShape>();
-    case 9:
-    case 10:
-    case 11:
-        return std::make_unique<SquareShape>();
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-        return std::make_unique<ArrowShape>();
-    default:  // 4, 16, 17
-        return std::make_unique<CrossShape>();
-    }
+    // The share of each kind: bars, triangles and arrows 4 in 18, squares and crosses 3.
+    static constexpr ShapeKind kKindOfDraw[18] = {Bar,      Bar,      Bar,      Bar,    Cross,  Triangle,
+                                                  Triangle, Triangle, Triangle, Square, Square, Square,
+                                                  Arrow,    Arrow,    Arrow,    Arrow,  Cross,  Cross};
+    return MakeShape(kKindOfDraw[std::rand() % 18]);
 }
 
 void Board::FillEmptyCells()

@@ -26,6 +26,23 @@ void Append(const CellRun& run, std::vector<Cell*>& out)
 
 }  // namespace
 
+std::unique_ptr<Shape> MakeShape(ShapeKind kind)
+{
+    switch (kind) {
+    case Bar:
+        return std::make_unique<BarShape>();
+    case Triangle:
+        return std::make_unique<TriangleShape>();
+    case Square:
+        return std::make_unique<SquareShape>();
+    case Cross:
+        return std::make_unique<CrossShape>();
+    case Arrow:
+        return std::make_unique<ArrowShape>();
+    }
+    return nullptr;
+}
+
 void Shape::Draw(CGapiSurface& target, bool highlighted) const
 {
     if (m_y < 1) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gfx/CGapiSurface.h"
@@ -14,6 +15,11 @@ inline constexpr int kShapeKinds = 5;
 
 // The shape pictures, indexed by ShapeKind; loaded by the window at its first paint.
 extern std::vector<CGapiSurface> g_shapeImages;
+
+class Shape;
+
+// A new shape of `kind`, not yet placed.
+std::unique_ptr<Shape> MakeShape(ShapeKind kind);
 
 class Shape {
 public:

@@ -23,21 +23,10 @@ char KindLetter(ShapeKind kind)
 
 std::unique_ptr<Shape> MakeShape(char letter)
 {
-    switch (letter) {
-    case 'B':
-        return std::make_unique<BarShape>();
-    case 'T':
-        return std::make_unique<TriangleShape>();
-    case 'S':
-        return std::make_unique<SquareShape>();
-    case 'X':
-        return std::make_unique<CrossShape>();
-    case 'A':
-        return std::make_unique<ArrowShape>();
-    case '.':
-        return nullptr;
-    }
-    throw std::invalid_argument(std::string("no shape letter: ") + letter);
+    if (letter == '.') return nullptr;
+    const auto kind = std::string_view("BTSXA").find(letter);
+    if (kind == std::string_view::npos) throw std::invalid_argument(std::string("no shape letter: ") + letter);
+    return MakeShape(static_cast<ShapeKind>(kind));
 }
 
 void SetBoard(Board& board, std::string_view text)

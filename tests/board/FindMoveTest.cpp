@@ -27,7 +27,7 @@ public:
             if (kind < 0) continue;
             auto& spare = m_spare[static_cast<std::size_t>(kind)];
             if (spare.empty()) {
-                shape = MakeShape("BTSXA"[kind]);
+                shape = MakeShape(static_cast<ShapeKind>(kind));
             } else {
                 shape = std::move(spare.back());
                 spare.pop_back();
