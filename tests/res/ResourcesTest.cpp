@@ -150,9 +150,9 @@ protected:
 
 class PictureTest : public EmbeddedResourcesTest, public ::testing::WithParamInterface<PictureSpec> {
 protected:
-    static bool Decode(const PictureSpec& spec, Decoded& out)
+    static bool Decode(const PictureSpec& entry, Decoded& out)
     {
-        auto bytes = platform::FindResource(spec.type, spec.id);
+        auto bytes = platform::FindResource(entry.type, entry.id);
         return !bytes.empty() && DecodePng(bytes, out.width, out.height, out.pixels);
     }
 };
@@ -205,25 +205,25 @@ int EnclosedKeyPixels(const Decoded& img, std::uint32_t key)
 
 TEST_P(PictureTest, IsEmbeddedWithItsSize)
 {
-    const PictureSpec& spec = GetParam();
+    const PictureSpec& entry = GetParam();
     Decoded img;
-    ASSERT_TRUE(Decode(spec, img)) << "missing or undecodable";
-    EXPECT_EQ(img.width, spec.width);
-    EXPECT_EQ(img.height, spec.height);
+    ASSERT_TRUE(Decode(entry, img)) << "missing or undecodable";
+    EXPECT_EQ(img.width, entry.width);
+    EXPECT_EQ(img.height, entry.height);
 }
 
 TEST_P(PictureTest, KeepsItsColourKeyClean)
 {
-    const PictureSpec& spec = GetParam();
+    const PictureSpec& entry = GetParam();
     Decoded img;
-    ASSERT_TRUE(Decode(spec, img));
+    ASSERT_TRUE(Decode(entry, img));
     std::size_t keyed = 0;
-    for (std::uint32_t p : img.pixels) keyed += p == spec.key ? 1 : 0;
-    switch (spec.look) {
+    for (std::uint32_t p : img.pixels) keyed += p == entry.key ? 1 : 0;
+    switch (entry.look) {
     case Look::Plain: break;
     case Look::Opaque: EXPECT_EQ(keyed, 0u) << "a picture drawn without a key holds the key colour"; break;
     case Look::Solid:
-        EXPECT_EQ(EnclosedKeyPixels(img, spec.key), 0) << "key-coloured holes inside the shape";
+        EXPECT_EQ(EnclosedKeyPixels(img, entry.key), 0) << "key-coloured holes inside the shape";
         [[fallthrough]];
     case Look::Surround: {
         EXPECT_GT(keyed, 0u) << "no transparent surroundings";
@@ -234,10 +234,10 @@ TEST_P(PictureTest, KeepsItsColourKeyClean)
         for (int y = 0; y < img.height; ++y) {
             for (int x = 0; x < img.width; ++x) {
                 std::uint32_t p = img.At(x, y);
-                if (p == spec.key) continue;
-                bool edge = (x > 0 && img.At(x - 1, y) == spec.key) || (x + 1 < img.width && img.At(x + 1, y) == spec.key) ||
-                            (y > 0 && img.At(x, y - 1) == spec.key) || (y + 1 < img.height && img.At(x, y + 1) == spec.key);
-                if (edge && Distance(p, spec.key) < 24.0) ++halo;
+                if (p == entry.key) continue;
+                bool edge = (x > 0 && img.At(x - 1, y) == entry.key) || (x + 1 < img.width && img.At(x + 1, y) == entry.key) ||
+                            (y > 0 && img.At(x, y - 1) == entry.key) || (y + 1 < img.height && img.At(x, y + 1) == entry.key);
+                if (edge && Distance(p, entry.key) < 24.0) ++halo;
             }
         }
         EXPECT_EQ(halo, 0) << "edge pixels that nearly match the key";
@@ -356,16 +356,16 @@ class SoundTest : public EmbeddedResourcesTest, public ::testing::WithParamInter
 
 TEST_P(SoundTest, IsMonoPcmOfItsLengthWithoutClippingOrClicks)
 {
-    const SoundSpec& spec = GetParam();
+    const SoundSpec& entry = GetParam();
     Wave w;
-    ASSERT_TRUE(ParseWave(platform::FindResource("WAVE", spec.id), w)) << "missing or not a WAVE file";
+    ASSERT_TRUE(ParseWave(platform::FindResource("WAVE", entry.id), w)) << "missing or not a WAVE file";
     EXPECT_EQ(w.format, 1) << "PCM";
     EXPECT_EQ(w.channels, 1);
     EXPECT_EQ(w.bits, 16);
     ASSERT_GT(w.rate, 0u);
     ASSERT_FALSE(w.samples.empty());
     double seconds = static_cast<double>(w.samples.size()) / w.rate;
-    EXPECT_NEAR(seconds, spec.seconds, 0.010);
+    EXPECT_NEAR(seconds, entry.seconds, 0.010);
     int peak = 0;
     for (std::int16_t s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_LT(peak, 32700) << "clipped";

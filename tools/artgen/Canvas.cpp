@@ -186,7 +186,7 @@ Relief::Light Relief::At(int i, int j) const
     float diffuse = nx * lx + ny * ly + nz * lz;
     float hx = lx, hy = ly, hz = lz + 1.0f;
     float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 24.0f);
+    float shine = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 24.0f);
     std::size_t k = static_cast<std::size_t>(j) * m_w + i;
-    return {diffuse, spec, m_depth[k], m_height[k]};
+    return {diffuse, shine, m_depth[k], m_height[k]};
 }
