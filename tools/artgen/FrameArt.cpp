@@ -63,13 +63,8 @@ void PaintStud(Canvas& c, Vec2 at, float r)
 void PaintGoldLabel(Canvas& c, const Mask& letters)
 {
     c.Fill(letters.Grown(0.7f).Shifted(0.5f, 0.7f), Hex(0x17120c));
-    float top = 1e9f, bottom = -1e9f;
-    for (int j = 0; j < letters.FineHeight(); ++j)
-        for (int i = 0; i < letters.FineWidth(); ++i)
-            if (letters.At(i, j) > 0.5f) {
-                top = std::min(top, letters.Point(i, j).y);
-                bottom = std::max(bottom, letters.Point(i, j).y);
-            }
+    float top, bottom;
+    letters.VerticalExtent(top, bottom);
     static const RampStop gold[] = {{0.0f, Hex(0xfff3b0)}, {0.45f, Hex(0xf2c64a)}, {0.55f, Hex(0xc98d1c)}, {1.0f, Hex(0xe8b447)}};
     c.Fill(letters, [&](Vec2 p, int, int) { return Ramp(gold, (p.y - top) / std::max(1.0f, bottom - top)); });
 }

@@ -162,26 +162,47 @@ Mask Mask::Grown(float radius) const
     return m;
 }
 
+namespace {
+
+// The bitmap at (u, v) in its own pixel coordinates, interpolated; 0 outside.
+float Bilinear(const std::vector<float>& bitmap, int bw, int bh, float u, float v)
+{
+    auto sample = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= bw || y >= bh) return 0.0f;
+        return bitmap[static_cast<std::size_t>(y) * bw + x];
+    };
+    int u0 = static_cast<int>(std::floor(u));
+    int v0 = static_cast<int>(std::floor(v));
+    float fu = u - u0;
+    float fv = v - v0;
+    return (sample(u0, v0) * (1 - fu) + sample(u0 + 1, v0) * fu) * (1 - fv) +
+           (sample(u0, v0 + 1) * (1 - fu) + sample(u0 + 1, v0 + 1) * fu) * fv;
+}
+
+}  // namespace
+
+void Mask::VerticalExtent(float& top, float& bottom) const
+{
+    top = 1e9f;
+    bottom = -1e9f;
+    for (int j = 0; j < FineHeight(); ++j)
+        for (int i = 0; i < FineWidth(); ++i)
+            if (At(i, j) > 0.5f) {
+                top = std::min(top, Point(i, j).y);
+                bottom = std::max(bottom, Point(i, j).y);
+            }
+}
+
 void Mask::DrawBitmap(const std::vector<float>& bitmap, int bw, int bh, float x, float y, float w, float h)
 {
     if (bw <= 0 || bh <= 0) return;
-    auto sample = [&](int u, int v) {
-        if (u < 0 || v < 0 || u >= bw || v >= bh) return 0.0f;
-        return bitmap[static_cast<std::size_t>(v) * bw + u];
-    };
     for (int j = 0; j < FineHeight(); ++j) {
         for (int i = 0; i < FineWidth(); ++i) {
             Vec2 p = Point(i, j);
             float u = (p.x - x) / w * static_cast<float>(bw) - 0.5f;
             float v = (p.y - y) / h * static_cast<float>(bh) - 0.5f;
             if (u < -1.0f || v < -1.0f || u > bw || v > bh) continue;
-            int u0 = static_cast<int>(std::floor(u));
-            int v0 = static_cast<int>(std::floor(v));
-            float fu = u - u0;
-            float fv = v - v0;
-            float c = (sample(u0, v0) * (1 - fu) + sample(u0 + 1, v0) * fu) * (1 - fv) +
-                      (sample(u0, v0 + 1) * (1 - fu) + sample(u0 + 1, v0 + 1) * fu) * fv;
-            Ref(i, j) = std::max(Ref(i, j), c);
+            Ref(i, j) = std::max(Ref(i, j), Bilinear(bitmap, bw, bh, u, v));
         }
     }
 }
@@ -208,10 +229,6 @@ void Mask::DrawBitmapRotated(const std::vector<float>& bitmap, int bw, int bh, V
                              float angle)
 {
     if (bw <= 0 || bh <= 0) return;
-    auto sample = [&](int u, int v) {
-        if (u < 0 || v < 0 || u >= bw || v >= bh) return 0.0f;
-        return bitmap[static_cast<std::size_t>(v) * bw + u];
-    };
     float cs = std::cos(angle), sn = std::sin(angle);
     for (int j = 0; j < FineHeight(); ++j) {
         for (int i = 0; i < FineWidth(); ++i) {
@@ -222,13 +239,7 @@ void Mask::DrawBitmapRotated(const std::vector<float>& bitmap, int bw, int bh, V
             float u = (rx / w + 0.5f) * static_cast<float>(bw) - 0.5f;
             float v = (ry / h + 0.5f) * static_cast<float>(bh) - 0.5f;
             if (u < -1.0f || v < -1.0f || u > bw || v > bh) continue;
-            int u0 = static_cast<int>(std::floor(u));
-            int v0 = static_cast<int>(std::floor(v));
-            float fu = u - u0;
-            float fv = v - v0;
-            float c = (sample(u0, v0) * (1 - fu) + sample(u0 + 1, v0) * fu) * (1 - fv) +
-                      (sample(u0, v0 + 1) * (1 - fu) + sample(u0 + 1, v0 + 1) * fu) * fv;
-            Ref(i, j) = std::max(Ref(i, j), c);
+            Ref(i, j) = std::max(Ref(i, j), Bilinear(bitmap, bw, bh, u, v));
         }
     }
 }

@@ -50,6 +50,10 @@ public:
 
     bool Empty() const { return m_value.empty(); }
 
+    // The topmost and bottommost picture y of the covered fine pixels (more than half
+    // covered), for lighting that runs from a figure's top to its bottom.
+    void VerticalExtent(float& top, float& bottom) const;
+
 private:
     int m_width = 0;
     int m_height = 0;

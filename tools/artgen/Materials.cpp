@@ -53,13 +53,8 @@ void PaintGem(Canvas& canvas, const Mask& mask, Rgb base, float bevel)
 {
     Relief relief(mask, bevel, Relief::Profile::Round);
     // The figure's own extent, for the top-to-bottom light.
-    float top = 1e9f, bottom = -1e9f;
-    for (int j = 0; j < mask.FineHeight(); ++j)
-        for (int i = 0; i < mask.FineWidth(); ++i)
-            if (mask.At(i, j) > 0.5f) {
-                top = std::min(top, mask.Point(i, j).y);
-                bottom = std::max(bottom, mask.Point(i, j).y);
-            }
+    float top, bottom;
+    mask.VerticalExtent(top, bottom);
     canvas.Fill(mask, [&](Vec2 p, int i, int j) {
         Relief::Light l = relief.At(i, j);
         float v = std::clamp((p.y - top) / std::max(1.0f, bottom - top), 0.0f, 1.0f);
@@ -124,13 +119,8 @@ void PaintLabel(Canvas& canvas, const Mask& letters, Rgb colour, Rgb shadow)
     canvas.Fill(letters.Grown(0.6f).Shifted(0.6f, 0.8f), shadow);
     canvas.Fill(letters.Grown(0.35f), Mix(shadow, colour, 0.15f));
     // Letters a touch lighter at the top, like engraved metal catching the light.
-    float top = 1e9f, bottom = -1e9f;
-    for (int j = 0; j < letters.FineHeight(); ++j)
-        for (int i = 0; i < letters.FineWidth(); ++i)
-            if (letters.At(i, j) > 0.5f) {
-                top = std::min(top, letters.Point(i, j).y);
-                bottom = std::max(bottom, letters.Point(i, j).y);
-            }
+    float top, bottom;
+    letters.VerticalExtent(top, bottom);
     canvas.Fill(letters, [&](Vec2 p, int, int) {
         float v = std::clamp((p.y - top) / std::max(1.0f, bottom - top), 0.0f, 1.0f);
         return Shade(colour, 1.06f - 0.16f * v);
