@@ -336,16 +336,23 @@ TEST_F(MoveTest, CascadeOfThreeScoresTwentyACell)
               "TBTSASAS\n");
 }
 
-TEST_F(MoveTest, BonusInsideTheScoringReplacesTheBoard)
+// The filler board with bars in cells 56, 57 and 59 and a square in 58: swapping 58 with
+// 59 makes a line of three bars in the bottom row.
+void SetBarsAroundASquare(Board& board)
 {
-    // The window's BONUS sequence runs inside AddClear: it deletes the explosions and
-    // prepares a whole new board; the swap's own handling then finds nothing to do.
     SetBoard(board, kFiller);
     At(board, 7, 0)->m_shape = MakeShape('B');
     At(board, 7, 1)->m_shape = MakeShape('B');
     At(board, 7, 3)->m_shape = MakeShape('B');
     At(board, 7, 2)->m_shape = MakeShape('S');
     board.LayoutCells();
+}
+
+TEST_F(MoveTest, BonusInsideTheScoringReplacesTheBoard)
+{
+    // The window's BONUS sequence runs inside AddClear: it deletes the explosions and
+    // prepares a whole new board; the swap's own handling then finds nothing to do.
+    SetBarsAroundASquare(board);
     std::size_t explosionsSeen = 0;
     host.onClear = [&](std::uint32_t) {
         explosionsSeen = board.Explosions().size();
@@ -370,12 +377,7 @@ TEST(MoveWithoutHost, RulesWorkSilentlyAndAtOnce)
 {
     Board board;
     board.SetRect(kGameBoardRect);
-    SetBoard(board, kFiller);
-    At(board, 7, 0)->m_shape = MakeShape('B');
-    At(board, 7, 1)->m_shape = MakeShape('B');
-    At(board, 7, 3)->m_shape = MakeShape('B');
-    At(board, 7, 2)->m_shape = MakeShape('S');
-    board.LayoutCells();
+    SetBarsAroundASquare(board);
     const std::uint32_t start = platform::GetTickCount();
     EXPECT_FALSE(board.TrySwap(At(board, 0, 0), At(board, 0, 1)));
     EXPECT_EQ(BoardText(board).substr(0, 9), "BTBTBTBT\n");
