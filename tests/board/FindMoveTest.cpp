@@ -10,6 +10,18 @@
 
 namespace {
 
+// The fast and the plain search both find the move `first`-`second`.
+void ExpectBothSearchesFind(Board& board, int first, int second)
+{
+    for (auto search : {&Board::FindMove, &Board::FindMovePlain}) {
+        Cell* a = nullptr;
+        Cell* b = nullptr;
+        ASSERT_TRUE((board.*search)(&a, &b));
+        EXPECT_EQ(a->m_index, first);
+        EXPECT_EQ(b->m_index, second);
+    }
+}
+
 using Kinds = std::array<int, 64>;  // -1 for an empty cell
 
 // Puts shapes of `kinds` on the board, changing only the cells whose kind changes and
@@ -83,13 +95,7 @@ TEST_F(FindMoveTest, OnlyMoveInTheLastTwoCellsIsFoundFromCell62ToTheRight)
     for (const char* letters : boards) {
         SetBoard(board, Rows(letters));
         ASSERT_FALSE(HoldsPattern(board));
-        for (auto search : {&Board::FindMove, &Board::FindMovePlain}) {
-            Cell* a = nullptr;
-            Cell* b = nullptr;
-            ASSERT_TRUE((board.*search)(&a, &b));
-            EXPECT_EQ(a->m_index, 62);
-            EXPECT_EQ(b->m_index, 63);
-        }
+        ExpectBothSearchesFind(board, 62, 63);
     }
 }
 
@@ -103,13 +109,7 @@ TEST_F(FindMoveTest, RightIsTriedBeforeDown)
              "B\n"
              "T\n");
     ASSERT_FALSE(HoldsPattern(board));
-    for (auto search : {&Board::FindMove, &Board::FindMovePlain}) {
-        Cell* a = nullptr;
-        Cell* b = nullptr;
-        ASSERT_TRUE((board.*search)(&a, &b));
-        EXPECT_EQ(a->m_index, 0);
-        EXPECT_EQ(b->m_index, 1);
-    }
+    ExpectBothSearchesFind(board, 0, 1);
 }
 
 TEST_F(FindMoveTest, NoMoveLeavesTheBoardAsItWasAndTheLastPairTried)
@@ -153,22 +153,10 @@ TEST_F(FindMoveTest, ABoardThatHoldsAPatternAlreadyReportsTheFirstSwapTried)
 {
     // A line of bars far from cell 0: the swap 0-1 leaves it standing.
     SetBoard(board, "TA\n\n\n\n\nBBB");
-    for (auto search : {&Board::FindMove, &Board::FindMovePlain}) {
-        Cell* a = nullptr;
-        Cell* b = nullptr;
-        ASSERT_TRUE((board.*search)(&a, &b));
-        EXPECT_EQ(a->m_index, 0);
-        EXPECT_EQ(b->m_index, 1);
-    }
+    ExpectBothSearchesFind(board, 0, 1);
     // The swap 0-1 breaks the only line; the search goes on to 0-8, which keeps it.
     SetBoard(board, "BAT\nB\nB");
-    for (auto search : {&Board::FindMove, &Board::FindMovePlain}) {
-        Cell* a = nullptr;
-        Cell* b = nullptr;
-        ASSERT_TRUE((board.*search)(&a, &b));
-        EXPECT_EQ(a->m_index, 0);
-        EXPECT_EQ(b->m_index, 8);
-    }
+    ExpectBothSearchesFind(board, 0, 8);
 }
 
 // Boards of many sorts, each searched by both searches, which must agree on the answer
