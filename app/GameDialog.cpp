@@ -88,8 +88,7 @@ GameDialog::GameDialog()
 
     // The first game is untimed at level 1, and no timer runs until the first successful
     // swap, a new game or a resume.
-    m_board.FillEmptyCells();
-    while (m_board.ClearPatterns(false) != 0) m_board.FillEmptyCells();
+    m_board.FillWithoutPatterns();
     m_board.FindMove(&m_hintCellA, &m_hintCellB);
 }
 
@@ -253,17 +252,15 @@ void GameDialog::RestartHintTimer()
     m_hintTimer.Start();
 }
 
-void GameDialog::FillWithoutPatterns()
+void GameDialog::ReplaceBoard()
 {
     m_board.Clear();
-    do {
-        m_board.FillEmptyCells();
-    } while (m_board.ClearPatterns(false) != 0);
+    m_board.FillWithoutPatterns();
 }
 
 void GameDialog::StartGame(bool clearPause, std::uint32_t step2, std::uint32_t step3)
 {
-    FillWithoutPatterns();
+    ReplaceBoard();
     if (clearPause) m_board.SetPaused(false);
     m_board.LayoutCells();
     m_score.Reset();
@@ -340,7 +337,7 @@ void GameDialog::RunBonus()
     m_bonusY = 90.0;
     RenderFrame(false);
 
-    FillWithoutPatterns();
+    ReplaceBoard();
     m_board.LayoutCells();
     m_bonusShown = false;
     RenderFrame(false);

@@ -80,8 +80,8 @@ protected:
 
 private:
     void LoadResources();
-    // Fills the board anew until it holds no pattern.
-    void FillWithoutPatterns();
+    // Takes every shape off the board and fills it anew without patterns.
+    void ReplaceBoard();
     // Starts a game at m_level; `step2` and `step3` are the drains of levels 2 and 3.
     void StartGame(bool clearPause, std::uint32_t step2, std::uint32_t step3);
     void RestartHintTimer();

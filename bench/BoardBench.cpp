@@ -34,8 +34,7 @@ std::vector<std::unique_ptr<Board>> PreparedBoards(int count)
         auto board = std::make_unique<Board>();
         board->SetRect({16, 28, 224, 236});
         std::srand(static_cast<unsigned>(1000 + i));
-        board->FillEmptyCells();
-        while (board->ClearPatterns(false) != 0) board->FillEmptyCells();
+        board->FillWithoutPatterns();
         board->LayoutCells();
         boards.push_back(std::move(board));
     }

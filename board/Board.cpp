@@ -229,6 +229,13 @@ void Board::FillEmptyCells()
     }
 }
 
+void Board::FillWithoutPatterns()
+{
+    do {
+        FillEmptyCells();
+    } while (ClearPatterns(false) != 0);
+}
+
 // ---------------------------------------------------------------------------------------
 // A move: swap, clearing, fall and refill
 

@@ -54,6 +54,9 @@ public:
     void DropAndRefill();
     void Clear();
     void FillEmptyCells();
+    // Fills every empty cell, then gives each cell of a pattern a new shape in place, silently,
+    // until the board holds no pattern (it may hold no move).
+    void FillWithoutPatterns();
     // The first swap, in index order and then right, down, left, up, after which the board
     // holds a pattern. Answers as FindMovePlain does, on kind masks instead of the shapes.
     bool FindMove(Cell** first, Cell** second);

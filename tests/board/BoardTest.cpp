@@ -387,6 +387,18 @@ TEST(FillEmptyCells, FillsOnlyEmptyCellsInIndexOrder)
     }
 }
 
+TEST(FillWithoutPatterns, LeavesAFullBoardWithoutAPatternOnManySeeds)
+{
+    Board board;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        board.Clear();
+        std::srand(seed);
+        board.FillWithoutPatterns();
+        for (int i = 0; i < 64; ++i) ASSERT_TRUE(board.CellByIndex(i)->m_shape) << "seed " << seed << " cell " << i;
+        ASSERT_FALSE(HoldsPattern(board)) << "seed " << seed;
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Emptying
 

@@ -113,8 +113,7 @@ ReplayGame::ReplayGame(std::uint32_t seed, std::uint32_t level)
     // The board seeded rand() from the clock; the replay's seed takes its place before
     // the first shape is drawn.
     std::srand(seed);
-    m_board.FillEmptyCells();
-    while (m_board.ClearPatterns(false) != 0) m_board.FillEmptyCells();
+    m_board.FillWithoutPatterns();
     m_board.SetRect(kBoardRect);
 
     // The time bar as a new game at this level leaves it, without its ticks.
@@ -181,18 +180,11 @@ void ReplayGame::RunBonus()
     m_board.ClearExplosions();
     m_score.ApplyBonus();
     m_board.Clear();
-    FillWithoutPatterns();
+    m_board.FillWithoutPatterns();
     m_board.LayoutCells();
 }
 
 void ReplayGame::GameOver(bool /*timeUp*/) { m_over = true; }
-
-void ReplayGame::FillWithoutPatterns()
-{
-    do {
-        m_board.FillEmptyCells();
-    } while (m_board.ClearPatterns(false) != 0);
-}
 
 int Run(const Arguments& arguments, std::ostream& out)
 {

@@ -92,8 +92,6 @@ public:
     const CGapiBitmapFont& Font() const override { return m_font; }
 
 private:
-    void FillWithoutPatterns();
-
     // First: the board seeds rand() from the clock as it is built.
     platform::headless::ScopedHeadless m_headless;
     Board m_board;
