@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/SoundSlots.h"
+
 class CGapiSurface;
 
 class BoardHost {
@@ -24,8 +26,3 @@ public:
     virtual CGapiSurface& BackBuffer() = 0;
 };
 
-// Sound slots the board plays.
-inline constexpr int kSoundClick = 1;
-inline constexpr int kSoundLanding = 4;
-inline constexpr int kSoundExplosion = 5;
-inline constexpr int kSoundSwapBack = 6;
