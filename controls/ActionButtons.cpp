@@ -1,0 +1,66 @@
+#include "controls/ActionButtons.h"
+
+#include "controls/ControlsHost.h"
+#include "controls/HelpDocument.h"
+#include "platform/Clock.h"
+#include "platform/Dialog.h"
+#include "platform/Document.h"
+
+bool ExitButton::OnMouseDown(std::int32_t x, std::int32_t y)
+{
+    if (!ImageButton::OnMouseDown(x, y)) return false;
+    platform::PostQuitMessage(0);
+    platform::Sleep(100);
+    return true;
+}
+
+bool NewGameButton::OnMouseDown(std::int32_t x, std::int32_t y)
+{
+    if (!ImageButton::OnMouseDown(x, y)) return false;
+    Host().NewGame();
+    platform::Sleep(50);
+    return true;
+}
+
+bool AboutButton::OnMouseDown(std::int32_t x, std::int32_t y)
+{
+    if (!ImageButton::OnMouseDown(x, y)) return false;
+    Host().RenderFrame(false);
+    platform::Sleep(50);
+    Host().ShowAbout();
+    Host().RenderFrame(false);
+    return true;
+}
+
+HelpButton::HelpButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage,
+                       bool visible, bool keyed, ColorRef colorKey)
+    : ImageButton(host, rect, normalImage, pressedImage, visible, keyed, colorKey),
+      m_installedFolders(InstalledHelpFolders())
+{
+}
+
+bool HelpButton::OnMouseDown(std::int32_t x, std::int32_t y)
+{
+    if (!ImageButton::OnMouseDown(x, y)) return false;
+    Host().RenderFrame(false);
+    platform::Sleep(50);
+    // The path goes to the platform as one value; no command line is ever built from it.
+    if (const auto document = FindHelpDocument(m_installedFolders)) platform::OpenDocument(*document);
+    return true;
+}
+
+HighScoreButton::HighScoreButton(ControlsHost& host, Rect rect, std::uint32_t normalImage,
+                                 std::uint32_t pressedImage, std::uint32_t levelNumber)
+    : ImageButton(host, rect, normalImage, pressedImage, false, false, kControlColorKey), m_levelNumber(levelNumber)
+{
+}
+
+bool HighScoreButton::OnMouseDown(std::int32_t x, std::int32_t y)
+{
+    if (!ImageButton::OnMouseDown(x, y)) return false;
+    Host().RenderFrame(false);
+    platform::Sleep(50);
+    Host().ShowHighScores(m_levelNumber);
+    Host().RenderFrame(false);
+    return true;
+}

@@ -1,0 +1,130 @@
+#include "controls/ControlSet.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+enum class Menu { None, Game, Level, HighScore, Help };
+
+struct ControlRow;
+using Factory = std::unique_ptr<ImageButton> (*)(ControlSet& set, ControlsHost& host, const ControlRow& row);
+
+// One control: its class and member (through `make`), rectangle (a menu's tab), pictures,
+// look and start, the menu it belongs to with its place there, and what its kind adds.
+struct ControlRow {
+    Factory make;
+    Rect rect;
+    std::uint32_t normalImage;
+    std::uint32_t pressedImage;
+    bool keyed;
+    bool visible;
+    Menu menu = Menu::None;
+    int placeInMenu = 0;              // children are added to their menu in this order
+    std::uint32_t level = 0;          // level and high score buttons
+    std::uint32_t pausedImage = 0;    // pause buttons: the Play pictures
+    std::uint32_t pausedPressedImage = 0;
+    Rect panel{};                     // menus: the open panel's rectangle
+    Menu opens = Menu::None;          // menus: which one this tab is
+};
+
+template <class T>
+std::unique_ptr<T> Build(ControlsHost& host, const ControlRow& row)
+{
+    if constexpr (std::is_same_v<T, LevelButton> || std::is_same_v<T, HighScoreButton>) {
+        return std::make_unique<T>(host, row.rect, row.normalImage, row.pressedImage, row.level);
+    } else if constexpr (std::is_same_v<T, PauseButton>) {
+        return std::make_unique<T>(host, row.rect, row.normalImage, row.pressedImage, row.pausedImage,
+                                   row.pausedPressedImage, row.visible);
+    } else if constexpr (std::is_same_v<T, MenuButton>) {
+        return std::make_unique<T>(host, row.rect, row.panel, row.normalImage, row.pressedImage, row.visible,
+                                   row.keyed, kControlColorKey);
+    } else {
+        return std::make_unique<T>(host, row.rect, row.normalImage, row.pressedImage, row.visible, row.keyed,
+                                   kControlColorKey);
+    }
+}
+
+// Builds the control of `row` as a T and names it in the set's member.
+template <class T, T* ControlSet::*member>
+std::unique_ptr<ImageButton> Make(ControlSet& set, ControlsHost& host, const ControlRow& row)
+{
+    std::unique_ptr<T> control = Build<T>(host, row);
+    set.*member = control.get();
+    return control;
+}
+
+using S = ControlSet;
+constexpr bool kKeyed = true;
+constexpr bool kPlain = false;
+constexpr bool kShown = true;
+constexpr bool kHidden = false;
+
+// Children stand before their menus: a press reaches an open menu's children first.
+const ControlRow kControls[] = {
+    {.make = &Make<SoundToggleButton, &S::m_soundToggle>, .rect = {14, 199, 139, 223}, .normalImage = 232,
+     .pressedImage = 239, .keyed = kKeyed, .visible = kHidden, .menu = Menu::Game, .placeInMenu = 3},
+    {.make = &Make<ExitButton, &S::m_exitButton>, .rect = {15, 254, 87, 274}, .normalImage = 231,
+     .pressedImage = 230, .keyed = kKeyed, .visible = kHidden, .menu = Menu::Game, .placeInMenu = 0},
+    {.make = &Make<NewGameButton, &S::m_newGameButton>, .rect = {16, 100, 88, 120}, .normalImage = 238,
+     .pressedImage = 233, .keyed = kKeyed, .visible = kHidden, .menu = Menu::Game, .placeInMenu = 1},
+    {.make = &Make<PauseButton, &S::m_pauseToggle>, .rect = {19, 150, 91, 170}, .normalImage = 234,
+     .pressedImage = 235, .keyed = kKeyed, .visible = kHidden, .menu = Menu::Game, .placeInMenu = 2,
+     .pausedImage = 236, .pausedPressedImage = 237},
+    {.make = &Make<PauseButton, &S::m_cornerPauseToggle>, .rect = {210, 7, 229, 23}, .normalImage = 290,
+     .pressedImage = 292, .keyed = kKeyed, .visible = kShown, .pausedImage = 291, .pausedPressedImage = 289},
+    {.make = &Make<LevelButton, &S::m_levelButton1>, .rect = {56, 196, 110, 221}, .normalImage = 246,
+     .pressedImage = 247, .keyed = kPlain, .visible = kHidden, .menu = Menu::Level, .placeInMenu = 0, .level = 1},
+    {.make = &Make<LevelButton, &S::m_levelButton2>, .rect = {56, 223, 110, 248}, .normalImage = 248,
+     .pressedImage = 249, .keyed = kPlain, .visible = kHidden, .menu = Menu::Level, .placeInMenu = 1, .level = 2},
+    {.make = &Make<LevelButton, &S::m_levelButton3>, .rect = {56, 250, 110, 275}, .normalImage = 250,
+     .pressedImage = 251, .keyed = kPlain, .visible = kHidden, .menu = Menu::Level, .placeInMenu = 2, .level = 3},
+    {.make = &Make<HighScoreButton, &S::m_highScoreButton1>, .rect = {121, 196, 175, 221}, .normalImage = 246,
+     .pressedImage = 247, .keyed = kPlain, .visible = kHidden, .menu = Menu::HighScore, .placeInMenu = 0,
+     .level = 1},
+    {.make = &Make<HighScoreButton, &S::m_highScoreButton2>, .rect = {121, 223, 175, 248}, .normalImage = 248,
+     .pressedImage = 249, .keyed = kPlain, .visible = kHidden, .menu = Menu::HighScore, .placeInMenu = 1,
+     .level = 2},
+    {.make = &Make<HighScoreButton, &S::m_highScoreButton3>, .rect = {121, 250, 175, 275}, .normalImage = 250,
+     .pressedImage = 251, .keyed = kPlain, .visible = kHidden, .menu = Menu::HighScore, .placeInMenu = 2,
+     .level = 3},
+    {.make = &Make<AboutButton, &S::m_aboutButton>, .rect = {160, 119, 214, 143}, .normalImage = 279,
+     .pressedImage = 278, .keyed = kKeyed, .visible = kHidden, .menu = Menu::Help, .placeInMenu = 0},
+    {.make = &Make<HelpButton, &S::m_helpButton>, .rect = {190, 173, 214, 237}, .normalImage = 281,
+     .pressedImage = 280, .keyed = kKeyed, .visible = kHidden, .menu = Menu::Help, .placeInMenu = 1},
+    {.make = &Make<MenuButton, &S::m_gameMenuButton>, .rect = {0, 295, 54, 320}, .normalImage = 228,
+     .pressedImage = 229, .keyed = kKeyed, .visible = kShown, .panel = {0, 92, 152, 320}, .opens = Menu::Game},
+    {.make = &Make<MenuButton, &S::m_levelMenuButton>, .rect = {55, 295, 109, 320}, .normalImage = 254,
+     .pressedImage = 245, .keyed = kKeyed, .visible = kShown, .panel = {46, 185, 120, 320}, .opens = Menu::Level},
+    {.make = &Make<MenuButton, &S::m_highScoreMenuButton>, .rect = {110, 295, 184, 320}, .normalImage = 224,
+     .pressedImage = 253, .keyed = kKeyed, .visible = kShown, .panel = {110, 185, 184, 320},
+     .opens = Menu::HighScore},
+    {.make = &Make<MenuButton, &S::m_helpMenuButton>, .rect = {185, 295, 240, 320}, .normalImage = 255,
+     .pressedImage = 252, .keyed = kKeyed, .visible = kShown, .panel = {85, 104, 240, 320}, .opens = Menu::Help},
+};
+
+}  // namespace
+
+ControlSet::ControlSet(ControlsHost& host)
+{
+    m_owned.reserve(std::size(kControls));
+    for (const ControlRow& row : kControls) m_owned.push_back(row.make(*this, host, row));
+
+    for (std::size_t m = 0; m < std::size(kControls); ++m) {
+        if (kControls[m].opens == Menu::None) continue;
+        auto& menu = static_cast<MenuButton&>(*m_owned[m]);
+        std::vector<std::size_t> children;
+        for (std::size_t c = 0; c < std::size(kControls); ++c) {
+            if (kControls[c].menu == kControls[m].opens) children.push_back(c);
+        }
+        std::ranges::sort(children, {}, [](std::size_t c) { return kControls[c].placeInMenu; });
+        for (std::size_t c : children) menu.AddChild(m_owned[c].get());
+    }
+
+    m_levelButton1->m_pressed = true;  // level 1 is the level of the first game
+}
+
+ControlSet::~ControlSet()
+{
+    while (!m_owned.empty()) m_owned.pop_back();
+}

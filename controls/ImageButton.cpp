@@ -1,0 +1,97 @@
+#include "controls/ImageButton.h"
+
+#include <algorithm>
+
+#include "controls/ControlsHost.h"
+#include "platform/SoundSlots.h"
+
+std::vector<ImageButton*> g_controls;
+
+ImageButton::ImageButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage,
+                         bool visible, bool keyed, ColorRef colorKey)
+    : m_rect(rect),
+      m_normalImage(normalImage),
+      m_pressedImage(pressedImage),
+      m_keyed(keyed),
+      m_colorKey(colorKey),
+      m_visible(visible),
+      m_host(host)
+{
+    g_controls.push_back(this);
+}
+
+ImageButton::~ImageButton() { std::erase(g_controls, this); }
+
+void ImageButton::LoadImages()
+{
+    m_pressedSurface.CreateSurface(m_pressedImage, "PNG");
+    m_pressedSurface.SetColorKey(m_colorKey);
+    m_normalSurface.CreateSurface(m_normalImage, "PNG");
+    m_normalSurface.SetColorKey(m_colorKey);
+}
+
+bool ImageButton::HitTest(std::int32_t x, std::int32_t y) const
+{
+    return m_rect.left <= x && x <= m_rect.right && m_rect.top <= y && y <= m_rect.bottom;
+}
+
+void ImageButton::Draw()
+{
+    if (!m_visible) return;
+    Blit(m_pressed ? m_pressedSurface : m_normalSurface);
+}
+
+void ImageButton::Blit(const CGapiSurface& surface)
+{
+    m_host.BackBuffer().BltFast(m_rect.left, m_rect.top, &surface, nullptr, m_keyed ? GDBLTFAST_KEYSRC : 0, nullptr);
+}
+
+bool ImageButton::OnMouseDown(std::int32_t x, std::int32_t y)
+{
+    if (!HitTest(x, y)) return false;
+    m_pressed = true;
+    if (m_host.SoundOn()) m_host.PlaySlotSound(kSoundClick);
+    m_host.RenderFrame(false);
+    return true;
+}
+
+bool ImageButton::OnMouseUp(std::int32_t /*x*/, std::int32_t /*y*/)
+{
+    m_pressed = false;
+    m_host.RenderFrame(false);
+    return true;
+}
+
+void LoadControlImages()
+{
+    for (ImageButton* control : g_controls) control->LoadImages();
+}
+
+void DrawControls()
+{
+    for (auto it = g_controls.rbegin(); it != g_controls.rend(); ++it) (*it)->Draw();
+}
+
+// The press walks index the list afresh at every step, since handlers run game operations
+// in the middle of a walk: should one ever add or remove a control, the walk ends early
+// instead of reading a freed slot.
+
+bool DispatchMouseDown(std::int32_t x, std::int32_t y)
+{
+    bool taken = false;
+    for (std::size_t i = 0; i < g_controls.size(); ++i) {
+        ImageButton* control = g_controls[i];
+        if (control->m_visible && control->OnMouseDown(x, y)) taken = true;
+    }
+    return taken;
+}
+
+bool DispatchMouseUp(std::int32_t x, std::int32_t y)
+{
+    bool taken = false;
+    for (std::size_t i = 0; i < g_controls.size(); ++i) {
+        ImageButton* control = g_controls[i];
+        if ((control->m_visible || control->m_pressed) && control->OnMouseUp(x, y)) taken = true;
+    }
+    return taken;
+}

@@ -1,0 +1,64 @@
+// The clickable picture every on-screen control is built on, the global list of all
+// controls in construction order, and the four walks over that list.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/CGapiSurface.h"
+#include "gfx/GapiTypes.h"
+
+class ControlsHost;
+
+inline constexpr ColorRef kControlColorKey = 0x00FF00FF;
+
+class ImageButton {
+public:
+    // `rect` includes all four edges. The button enters g_controls at the end.
+    ImageButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage, bool visible,
+                bool keyed, ColorRef colorKey);
+    virtual ~ImageButton();
+    ImageButton(const ImageButton&) = delete;
+    ImageButton& operator=(const ImageButton&) = delete;
+
+    virtual void LoadImages();
+    virtual bool HitTest(std::int32_t x, std::int32_t y) const;
+    virtual void Draw();
+    // True when the control took the press. The base shows the pressed picture, clicks
+    // and redraws on a hit; subclasses act only after it returned true.
+    virtual bool OnMouseDown(std::int32_t x, std::int32_t y);
+    // The base ends the pressed look wherever the release happened.
+    virtual bool OnMouseUp(std::int32_t x, std::int32_t y);
+
+    Rect m_rect;
+    bool m_pressed = false;  // pressed; on, selected or open for the subclasses
+    std::uint32_t m_normalImage;
+    std::uint32_t m_pressedImage;
+    bool m_keyed;
+    ColorRef m_colorKey;
+    bool m_visible;
+    CGapiSurface m_normalSurface;
+    CGapiSurface m_pressedSurface;
+
+protected:
+    ControlsHost& Host() const { return m_host; }
+    // Blits `surface` at the rectangle's top-left corner, keyed when the control is.
+    void Blit(const CGapiSurface& surface);
+
+private:
+    ControlsHost& m_host;
+};
+
+// Every live control in construction order; owns none of them.
+extern std::vector<ImageButton*> g_controls;
+
+// LoadImages on every control, first to last.
+void LoadControlImages();
+// Draw on every control, last to first, so earlier controls lie on top.
+void DrawControls();
+// Offers the press to every control that is visible when the walk reaches it, without
+// stopping at the first taker; true when any took it.
+bool DispatchMouseDown(std::int32_t x, std::int32_t y);
+// Offers the release to every control that is visible or pressed, so a control hidden
+// while pressed still loses its pressed look; true when any took it.
+bool DispatchMouseUp(std::int32_t x, std::int32_t y);
