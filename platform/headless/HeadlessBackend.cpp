@@ -90,6 +90,7 @@ void HeadlessBackend::RecordFrame(const std::uint32_t* pixels, int width, int he
     }
     ++m_frameCount;
     m_now += kFrameMs;
+    if (m_frameObserver) m_frameObserver(m_lastFrame);
 }
 
 ScopedHeadless::ScopedHeadless() : m_previous(&CurrentBackend())

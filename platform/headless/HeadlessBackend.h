@@ -53,6 +53,9 @@ public:
     };
     std::size_t FrameCount() const { return m_frameCount; }
     const Frame& LastFrame() const { return m_lastFrame; }
+    // Called with every frame as it is shown (after the clock has moved on), so a test can
+    // look at frames that an animation draws inside one handler.
+    void SetFrameObserver(std::function<void(const Frame&)> observer) { m_frameObserver = std::move(observer); }
 
     // Whether CreateWindow succeeds (tests of a missing display turn it off).
     void SetWindowsAvailable(bool available) { m_windowsAvailable = available; }
@@ -78,6 +81,7 @@ private:
     std::vector<std::filesystem::path> m_documents;
     std::size_t m_frameCount = 0;
     Frame m_lastFrame;
+    std::function<void(const Frame&)> m_frameObserver;
     bool m_windowsAvailable = true;
 };
 

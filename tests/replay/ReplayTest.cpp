@@ -315,8 +315,8 @@ TEST(Replay, FullBarRunsTheBonusAndEndsTheMove)
         const std::uint32_t first = FirstClearingPoints(FirstClearingOf(board, a, b));
 
         // One short of full: any clearing fills it.
-        game.GetTimeBar().m_value = 219;
-        game.GetScore().m_points = c.score;
+        game.Flow().Bar().m_value = 219;
+        game.Flow().Score().m_points = c.score;
         std::ostringstream out;
         game.PlaySwap(a->m_index, b->m_index, out);
         const MoveLine move = ParseMoveLine(Lines(out.str())[0]);

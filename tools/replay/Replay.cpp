@@ -3,13 +3,10 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "gfx/CGapiDisplay.h"
+#include "app/Layout.h"
 
 namespace replay {
 namespace {
-
-// The board's place on the logical screen, as the first paint lays it out.
-constexpr Rect kBoardRect{16, 28, 224, 236};
 
 // A whole decimal number, nothing before or after it.
 template <class Number>
@@ -102,89 +99,61 @@ ParseResult ParseArguments(std::span<const std::string> args)
     return result;
 }
 
-ReplayGame::ReplayGame(std::uint32_t seed, std::uint32_t level)
+ReplayGame::ReplayGame(std::uint32_t seed, std::uint32_t level) : m_flow(*this)
 {
-    m_board.SetHost(this);
-    m_score.SetHost(this);
-    m_score.SetTimeBar(&m_timeBar);
-    m_timeBar.SetHost(this);
-    m_backBuffer.CreateSurface(CGapiDisplay::kLogicalWidth, CGapiDisplay::kLogicalHeight);
-
-    // The board seeded rand() from the clock; the replay's seed takes its place before
-    // the first shape is drawn.
+    m_backBuffer.CreateSurface(layout::kScreenWidth, layout::kScreenHeight);
+    m_flow.GetBoard().SetRect(layout::kBoardRect);
+    // The board seeded rand() from the clock; the replay's seed takes its place before the
+    // game's board is drawn. No loop runs, so the timers that the new game starts never fire.
     std::srand(seed);
-    m_board.FillWithoutPatterns();
-    m_board.SetRect(kBoardRect);
-
-    // The time bar as a new game at this level leaves it, without its ticks.
-    m_timeBar.m_untimed = level == 1;
-    if (level == 2) m_timeBar.m_step = 3;
-    if (level == 3) m_timeBar.m_step = 5;
-    m_timeBar.Restart();
-    m_timeBar.Stop();
-
-    m_moveLeft = m_board.FindMove(&m_hintA, &m_hintB);
+    m_flow.SetLevel(level);
+    m_flow.NewGame();
 }
 
-ReplayGame::~ReplayGame()
-{
-    // The board goes last; it reports to no one while the members before it go.
-    m_board.SetHost(nullptr);
-}
+ReplayGame::~ReplayGame() = default;
 
 std::string ReplayGame::BoardDigits() const
 {
     std::string digits;
     digits.reserve(Board::kCells);
+    const Board& board = m_flow.GetBoard();
     for (int i = 0; i < Board::kCells; ++i) {
-        const Cell* cell = m_board.CellByIndex(i);
+        const Cell* cell = board.CellByIndex(i);
         digits += cell->m_shape ? static_cast<char>('0' + cell->m_shape->Kind()) : '.';
     }
     return digits;
 }
 
+void ReplayGame::Press(int cell)
+{
+    const Point at = layout::CellCentre(cell);
+    m_flow.BeginPress();
+    m_flow.PressBoard(at.x, at.y);
+}
+
 bool ReplayGame::PlaySwap(int a, int b, std::ostream& out)
 {
-    const bool accepted = m_board.TrySwap(m_board.CellByIndex(a), m_board.CellByIndex(b));
-    m_board.DropAndRefill();
-    out << "move " << a << '-' << b << (accepted ? " accepted" : " rejected") << " score " << m_score.m_points
-        << " bar " << m_timeBar.m_value << " board " << BoardDigits() << '\n';
-
-    m_moveLeft = m_board.FindMove(&m_hintA, &m_hintB);
-    if (!m_moveLeft) {
-        GameOver(false);
+    Press(a);  // selects a
+    Press(b);  // swaps it with its neighbour b
+    out << "move " << a << '-' << b << (m_flow.LastSwapStood() ? " accepted" : " rejected") << " score "
+        << m_flow.Score().m_points << " bar " << m_flow.Bar().m_value << " board " << BoardDigits() << '\n';
+    if (m_flow.NoMoreMoves()) {
         out << "nomoves\n";
+        return false;
     }
-    return m_moveLeft;
+    return true;
 }
 
 bool ReplayGame::PlayFoundMove(std::ostream& out)
 {
-    if (!m_moveLeft || m_over) {
+    if (!MoveLeft()) {
         out << "nomoves\n";
         return false;
     }
-    return PlaySwap(m_hintA->m_index, m_hintB->m_index, out);
+    return PlaySwap(m_flow.HintCellA()->m_index, m_flow.HintCellB()->m_index, out);
 }
 
-void ReplayGame::RenderFrame(bool /*noHighlights*/)
-{
-    // Nothing is looked at; the frame only lets the animations' time pass.
-    m_headless->Advance(platform::headless::HeadlessBackend::kFrameMs);
-}
-
-void ReplayGame::RunBonus()
-{
-    // The window's BONUS without its sound and its falling picture.
-    ++m_bonuses;
-    m_board.ClearExplosions();
-    m_score.ApplyBonus();
-    m_board.Clear();
-    m_board.FillWithoutPatterns();
-    m_board.LayoutCells();
-}
-
-void ReplayGame::GameOver(bool /*timeUp*/) { m_over = true; }
+void ReplayGame::RenderFrame(bool /*noHighlights*/) { m_headless->Advance(platform::headless::HeadlessBackend::kFrameMs); }
 
 int Run(const Arguments& arguments, std::ostream& out)
 {

@@ -1,5 +1,5 @@
 // The replay driver's logic: parses `SEED [--level 1|2|3] [MOVE ...]` and plays the moves
-// on the game's own board, score counter and time bar, headless, writing one line a move.
+// through the game's own flow, headless, writing one line a move.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/GameHost.h"
-#include "app/ScoreCounter.h"
-#include "app/TimeBar.h"
+#include "app/GameFlow.h"
+#include "app/GameView.h"
 #include "board/Board.h"
-#include "board/BoardHost.h"
 #include "gfx/CGapiBitmapFont.h"
 #include "gfx/CGapiSurface.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -51,9 +49,9 @@ std::optional<Move> ParseMove(std::string_view text);
 // Whether b is the right, left, upper or lower neighbour of a (both 0 to 63).
 bool AreNeighbours(int a, int b);
 
-// One game: the window's move rules without the window. It is the host of the board, the
-// score counter and the time bar, and keeps a headless backend for its whole life.
-class ReplayGame final : public BoardHost, public GameHost {
+// One game: the game's own flow with a view that draws nothing, on a headless backend for
+// its whole life. Swaps are played as two presses, as a player makes them.
+class ReplayGame final : private GameView {
 public:
     ReplayGame(std::uint32_t seed, std::uint32_t level);
     ~ReplayGame() override;
@@ -63,46 +61,37 @@ public:
     // The ShapeKind digit of every cell, index order.
     std::string BoardDigits() const;
 
-    // A swap as the input handling makes it, then the move search. Writes the move line,
-    // and `nomoves` when no move is left. Returns whether a move is left.
+    // Presses on cell a, then on its neighbour b. Writes the move line, and `nomoves` when
+    // no move is left. Returns whether a move is left.
     bool PlaySwap(int a, int b, std::ostream& out);
     // The move the last search found; `nomoves` (false) when there was none.
     bool PlayFoundMove(std::ostream& out);
 
-    bool MoveLeft() const { return m_moveLeft; }
-    std::uint32_t Score() const { return m_score.m_points; }
-    std::uint32_t BarValue() const { return m_timeBar.m_value; }
+    bool MoveLeft() const { return m_flow.MoveFound() && !m_flow.IsOver(); }
+    std::uint32_t Score() const { return m_flow.Score().m_points; }
+    std::uint32_t BarValue() const { return m_flow.Bar().m_value; }
     std::uint32_t Bonuses() const { return m_bonuses; }
-    Board& GetBoard() { return m_board; }
-    ScoreCounter& GetScore() { return m_score; }
-    TimeBar& GetTimeBar() { return m_timeBar; }
-
-    // BoardHost.
-    void StartMove() override { m_score.StartMove(); }
-    void AddClear(std::uint32_t cells) override { m_score.AddClear(cells); }
-    bool SoundOn() const override { return false; }
-    void PlaySlotSound(int /*slot*/) override {}
-    void RenderFrame(bool noHighlights) override;
-    CGapiSurface& BackBuffer() override { return m_backBuffer; }
-
-    // GameHost (RenderFrame and BackBuffer are shared with BoardHost).
-    void RunBonus() override;
-    void GameOver(bool timeUp) override;
-    bool TickOnlyRedraws() const override { return m_over; }
-    const CGapiBitmapFont& Font() const override { return m_font; }
+    GameFlow& Flow() { return m_flow; }
+    Board& GetBoard() { return m_flow.GetBoard(); }
 
 private:
+    // GameView: nothing is shown or heard; a frame only lets the animations' time pass.
+    void RenderFrame(bool noHighlights) override;
+    void PlaySlotSound(int /*slot*/) override {}
+    CGapiSurface& BackBuffer() override { return m_backBuffer; }
+    const CGapiBitmapFont& Font() const override { return m_font; }
+    void RunBonusFall() override { ++m_bonuses; }
+    void HideBonus() override {}
+    void OfferHighScore(std::uint32_t /*score*/, std::uint32_t /*level*/) override {}
+    bool PanelShown() const override { return false; }
+
+    void Press(int cell);
+
     // First: the board seeds rand() from the clock as it is built.
     platform::headless::ScopedHeadless m_headless;
-    Board m_board;
-    ScoreCounter m_score;
-    TimeBar m_timeBar;
     CGapiSurface m_backBuffer;
     CGapiBitmapFont m_font;  // empty: the score is counted, not drawn
-    Cell* m_hintA = nullptr;
-    Cell* m_hintB = nullptr;
-    bool m_moveLeft = false;
-    bool m_over = false;
+    GameFlow m_flow;
     std::uint32_t m_bonuses = 0;
 };
 

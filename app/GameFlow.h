@@ -1,0 +1,117 @@
+// The game's rules above the board: selection and swap input, new games and the outside
+// restart, pause and resume, the hint, the BONUS and the end of a game, with the time bar,
+// the score and the hint timer that drive them. The window and the replay driver both run
+// the game through this one class; it shows itself only through its GameView.
+#pragma once
+
+#include <cstdint>
+
+#include "app/GameHost.h"
+#include "app/GameTimer.h"
+#include "app/GameView.h"
+#include "app/ScoreCounter.h"
+#include "app/TimeBar.h"
+#include "board/Board.h"
+#include "board/BoardHost.h"
+
+class GameFlow final : public BoardHost, public GameHost {
+public:
+    static constexpr std::uint32_t kHintPeriod = 30000;
+
+    // Builds the first game: level 1, untimed, a full board without patterns, its move
+    // found; no timer runs until the first successful swap, a new game or a resume.
+    explicit GameFlow(GameView& view);
+    ~GameFlow() override;
+    GameFlow(const GameFlow&) = delete;
+    GameFlow& operator=(const GameFlow&) = delete;
+
+    // A press starts unconsumed; a panel or control that takes it consumes it, so that the
+    // drag which follows selects nothing.
+    void BeginPress() { m_pressConsumed = false; }
+    void ConsumePress() { m_pressConsumed = true; }
+    // A press that no panel or control took: board input; on a paused game a resume, on an
+    // ended one a new game.
+    void PressBoard(std::int32_t x, std::int32_t y);
+    // The selection and swap rule; false when the game is paused or over.
+    bool HandleBoardInput(std::int32_t x, std::int32_t y);
+
+    void NewGame();
+    // The outside restart command: a new game that keeps the pause and drains slower.
+    void RestartGame();
+    void Pause();
+    void Resume();
+    // The level for the next new game (the level buttons start one at once).
+    void SetLevel(std::uint32_t level) { m_level = level; }
+    void SetSoundOn(bool on) { m_soundOn = on; }
+    void OnHintTimer(platform::WindowHandle window, std::uint32_t message, std::uint32_t eventId,
+                     std::uint32_t time);
+
+    // GameHost: the BONUS, the end of a game, and whether a tick drains the bar.
+    void RunBonus() override;
+    void GameOver(bool timeUp) override;
+    bool TickOnlyRedraws() const override;
+
+    // The board layer of a frame: the selection and, once the hint timer has fired, the
+    // hint cells, unless the frame asks for no highlights.
+    void DrawBoard(bool noHighlights) const;
+
+    Board& GetBoard() { return m_board; }
+    const Board& GetBoard() const { return m_board; }
+    ScoreCounter& Score() { return m_score; }
+    const ScoreCounter& Score() const { return m_score; }
+    TimeBar& Bar() { return m_timeBar; }
+    const TimeBar& Bar() const { return m_timeBar; }
+    CallbackTimer<GameFlow>& HintTimer() { return m_hintTimer; }
+    const CallbackTimer<GameFlow>& HintTimer() const { return m_hintTimer; }
+
+    Cell* SelectedCell() const { return m_selectedCell; }
+    Cell* HintCellA() const { return m_hintCellA; }
+    Cell* HintCellB() const { return m_hintCellB; }
+    // Whether the last move search found a move (the hint cells hold it).
+    bool MoveFound() const { return m_moveFound; }
+    bool HintShown() const { return m_hintShown; }
+    bool TimeUp() const { return m_timeUp; }
+    bool NoMoreMoves() const { return m_noMoreMoves; }
+    bool IsOver() const { return m_timeUp || m_noMoreMoves; }
+    bool IsPaused() const { return m_board.IsPaused(); }
+    std::uint32_t Level() const { return m_level; }
+    bool PressConsumed() const { return m_pressConsumed; }
+    // Whether the last swap that board input made formed a pattern and stood.
+    bool LastSwapStood() const { return m_lastSwapStood; }
+
+    // BoardHost, and the view's half of GameHost.
+    void StartMove() override { m_score.StartMove(); }
+    void AddClear(std::uint32_t cells) override { m_score.AddClear(cells); }
+    bool SoundOn() const override { return m_soundOn; }
+    void PlaySlotSound(int slot) override { m_view.PlaySlotSound(slot); }
+    void RenderFrame(bool noHighlights) override { m_view.RenderFrame(noHighlights); }
+    CGapiSurface& BackBuffer() override { return m_view.BackBuffer(); }
+    const CGapiBitmapFont& Font() const override { return m_view.Font(); }
+
+private:
+    // A new game at m_level; `step2` and `step3` are the drains of levels 2 and 3.
+    void StartGame(bool clearPause, std::uint32_t step2, std::uint32_t step3);
+    void ReplaceBoard();
+    void RestartHintTimer();
+    void FindMove();
+    void Play(int slot);
+
+    GameView& m_view;
+    // Built in this order and released in reverse: the board first and last, then the
+    // time bar's tick timer and the hint timer, which enter the timer list.
+    Board m_board;
+    Cell* m_selectedCell = nullptr;
+    ScoreCounter m_score;
+    TimeBar m_timeBar;
+    Cell* m_hintCellA = nullptr;
+    Cell* m_hintCellB = nullptr;
+    bool m_moveFound = false;
+    bool m_hintShown = false;
+    bool m_timeUp = false;
+    bool m_noMoreMoves = false;
+    CallbackTimer<GameFlow> m_hintTimer;
+    std::uint32_t m_level = 1;
+    bool m_soundOn = true;
+    bool m_pressConsumed = false;
+    bool m_lastSwapStood = false;
+};

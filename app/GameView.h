@@ -1,0 +1,33 @@
+// What the game flow needs from whoever shows it: the window draws, sounds and asks for a
+// name; the replay driver's view does none of that.
+#pragma once
+
+#include <cstdint>
+
+class CGapiSurface;
+class CGapiBitmapFont;
+
+class GameView {
+public:
+    virtual ~GameView() = default;
+
+    // Draws the whole frame and shows it; on a virtual clock it must let time pass, or the
+    // board's animations never end.
+    virtual void RenderFrame(bool noHighlights) = 0;
+    // Plays a sound slot; the flow has already asked the sound switch.
+    virtual void PlaySlotSound(int slot) = 0;
+    virtual CGapiSurface& BackBuffer() = 0;
+    virtual const CGapiBitmapFont& Font() const = 0;
+
+    // The BONUS picture falls, bounces and settles, drawn at every step; the picture stays
+    // up until HideBonus.
+    virtual void RunBonusFall() = 0;
+    virtual void HideBonus() = 0;
+
+    // A game has ended and its final frame has been shown: the score may take a place in
+    // the level's list.
+    virtual void OfferHighScore(std::uint32_t score, std::uint32_t level) = 0;
+
+    // A panel (About, high scores) lies over the game: ticks only redraw.
+    virtual bool PanelShown() const = 0;
+};
