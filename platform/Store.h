@@ -1,0 +1,83 @@
+// The small key-value store that keeps the high score lists: named keys holding typed
+// values, reached through four operations, and the choice of the store the process uses.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+// Value types, numbered as the lists have always stored them.
+inline constexpr std::uint32_t REG_SZ = 1;     // bytes of a name followed by one NUL
+inline constexpr std::uint32_t REG_DWORD = 4;  // an unsigned 32-bit number, 4 bytes little-endian
+
+// An open key. The null key is what a failed open gives: reads from it fail, writes are lost.
+enum class StoreKey : std::uint64_t { Null = 0 };
+
+enum class StoreStatus {
+    Ok,
+    NotFound,  // no such value, or the key is null
+    MoreData,  // the value does not fit the buffer; the buffer is left as it was
+    Failed,    // the store could not do it (the write is lost)
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Opens key `path`, creating it when missing; `created` (may be null) tells whether it was
+    // made by this call. The null key when the store cannot open it.
+    virtual StoreKey CreateKey(std::string_view path, bool* created) = 0;
+
+    // Copies the bytes of value `name` into `buffer`. `size` (may be null) receives the
+    // value's size, also when it does not fit; `type` (may be null) its type. On any failure
+    // the buffer is untouched.
+    virtual StoreStatus QueryValue(StoreKey key, std::string_view name, std::span<unsigned char> buffer,
+                                   std::uint32_t* size, std::uint32_t* type) = 0;
+
+    // Writes value `name` with `type` and exactly the bytes of `data`.
+    virtual StoreStatus SetValue(StoreKey key, std::string_view name, std::uint32_t type,
+                                 std::span<const unsigned char> data) = 0;
+
+    virtual void CloseKey(StoreKey key) = 0;
+
+    // Beyond the four operations: a list moves through up to twenty writes, and a killed
+    // process or a second running game must never see it half-moved. Everything between
+    // BeginTransaction and EndTransaction is one all-or-nothing unit, which also holds the
+    // store's write lock, so another game waits instead of interleaving. Pairs nest (only the
+    // outermost counts); when a write inside fails, the whole unit is dropped at the end.
+    virtual void BeginTransaction() = 0;
+    virtual void EndTransaction() = 0;
+};
+
+// One transaction for the lifetime of the object.
+class StoreTransaction {
+public:
+    explicit StoreTransaction(Store& store) : m_store(store) { m_store.BeginTransaction(); }
+    ~StoreTransaction() { m_store.EndTransaction(); }
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+private:
+    Store& m_store;
+};
+
+// The store every high score list goes to. Without a call to SetStore it is an empty store
+// in memory that lives as long as the process; the game sets the real one at start.
+void SetStore(Store* store);
+Store& CurrentStore();
+
+// Installs `store` for the lifetime of the object and puts the previous one back after.
+class ScopedStore {
+public:
+    explicit ScopedStore(Store& store);
+    ~ScopedStore();
+    ScopedStore(const ScopedStore&) = delete;
+    ScopedStore& operator=(const ScopedStore&) = delete;
+
+private:
+    Store* m_previous;
+};
+
+}  // namespace platform
