@@ -1,0 +1,87 @@
+// A window stand-in for the control tests: keeps the game state the controls read, logs
+// the operations they call in order, and draws a plain frame with the controls (and the
+// About panel, when given one) on a real back buffer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls/AboutPanel.h"
+#include "controls/ControlsHost.h"
+#include "controls/ImageButton.h"
+#include "gfx/CGapiSurface.h"
+
+class FakeControlsHost : public ControlsHost {
+public:
+    static constexpr ColorRef kBackground = 0x00403020;
+
+    FakeControlsHost() { m_backBuffer.CreateSurface(240, 320); }
+
+    CGapiSurface& BackBuffer() override { return m_backBuffer; }
+    void RenderFrame(bool noHighlights) override
+    {
+        ++frames;
+        lastNoHighlights = noHighlights;
+        m_backBuffer.FillRect(nullptr, kBackground, 0, nullptr);
+        DrawControls();
+        if (about != nullptr) about->Draw();
+    }
+
+    bool SoundOn() const override { return soundOn; }
+    void SetSoundOn(bool on) override
+    {
+        soundOn = on;
+        Log(on ? "SetSoundOn on" : "SetSoundOn off");
+    }
+    void PlaySlotSound(int slot) override { slotSounds.push_back(slot); }
+
+    bool IsPaused() const override { return paused; }
+    bool IsGameOver() const override { return gameOver; }
+    bool IsUntimed() const override { return untimed; }
+
+    void Pause() override
+    {
+        paused = true;
+        Log("Pause");
+    }
+    void Resume() override
+    {
+        paused = false;
+        Log("Resume");
+    }
+    void NewGame() override { Log("NewGame"); }
+    void SelectLevel(std::uint32_t level) override { Log("SelectLevel " + std::to_string(level)); }
+    void StartTimeBar() override { Log("StartTimeBar"); }
+    void StopHintTimer() override { Log("StopHintTimer"); }
+    void ShowAbout() override
+    {
+        Log("ShowAbout");
+        if (about != nullptr) about->Show();
+    }
+    void ShowHighScores(std::uint32_t level) override { Log("ShowHighScores " + std::to_string(level)); }
+
+    // Every operation the controls call, in order; `onCall` sees each as it happens.
+    void Log(std::string call)
+    {
+        if (onCall) onCall(call);
+        calls.push_back(std::move(call));
+    }
+
+    bool soundOn = true;
+    bool paused = false;
+    bool gameOver = false;
+    bool untimed = true;
+    AboutPanel* about = nullptr;
+
+    int frames = 0;
+    bool lastNoHighlights = true;
+    std::vector<int> slotSounds;
+    std::vector<std::string> calls;
+    std::function<void(const std::string&)> onCall;
+
+private:
+    CGapiSurface m_backBuffer;
+};
