@@ -1,0 +1,110 @@
+// Golden frames of the controls over a plain back buffer: every menu open, the paused
+// look, level 3 selected, the About panel. CORVALEN_UPDATE_GOLDEN=1 writes them anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "FakeControlsHost.h"
+#include "controls/AboutPanel.h"
+#include "controls/ControlSet.h"
+#include "gfx/PngFile.h"
+#include "platform/Resources.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "res/EmbeddedResources.h"
+
+namespace {
+
+Point Centre(const ImageButton* control)
+{
+    return {(control->m_rect.left + control->m_rect.right) / 2, (control->m_rect.top + control->m_rect.bottom) / 2};
+}
+
+class ControlFramesTest : public ::testing::Test {
+protected:
+    ControlFramesTest()
+    {
+        m_host.about = &m_about;
+        LoadControlImages();
+        m_about.LoadImages();
+    }
+
+    void Click(const ImageButton* control)
+    {
+        const Point at = Centre(control);
+        DispatchMouseDown(at.x, at.y);
+        DispatchMouseUp(at.x, at.y);
+    }
+
+    void ExpectGolden(const std::string& name)
+    {
+        m_host.RenderFrame(false);
+        const CGapiSurface& actual = m_host.BackBuffer();
+        const std::filesystem::path golden = std::filesystem::path(CORVALEN_TEST_DATA) / (name + ".png");
+        if (std::getenv("CORVALEN_UPDATE_GOLDEN") != nullptr) {
+            ASSERT_TRUE(SavePng(actual, golden));
+        }
+        std::ifstream in(golden, std::ios::binary);
+        const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CGapiSurface expected;
+        ASSERT_EQ(expected.CreateSurface(png), GD_OK) << golden;
+        EXPECT_EQ(CountDifferentPixels(actual, expected, 0), 0u) << golden;
+    }
+
+    platform::headless::ScopedHeadless m_headless;
+    platform::ScopedResources m_resources{EmbeddedResources()};
+    FakeControlsHost m_host;
+    ControlSet m_set{m_host};
+    AboutPanel m_about{m_host};
+};
+
+TEST_F(ControlFramesTest, TabsAndCornerButtonWithEveryMenuClosed) { ExpectGolden("menus_closed"); }
+
+TEST_F(ControlFramesTest, EachOpenMenu)
+{
+    const struct {
+        const MenuButton* menu;
+        const char* golden;
+    } cases[] = {
+        {m_set.m_gameMenuButton, "game_menu"},
+        {m_set.m_levelMenuButton, "level_menu"},
+        {m_set.m_highScoreMenuButton, "highscore_menu"},
+        {m_set.m_helpMenuButton, "help_menu"},
+    };
+    for (const auto& c : cases) {
+        Click(c.menu);
+        ASSERT_TRUE(c.menu->m_pressed);
+        ExpectGolden(c.golden);
+        DispatchMouseDown(120, 60);
+    }
+}
+
+TEST_F(ControlFramesTest, BothPauseButtonsShowPlayWhilePaused)
+{
+    Click(m_set.m_cornerPauseToggle);
+    ASSERT_TRUE(m_host.paused);
+    Click(m_set.m_gameMenuButton);
+    ExpectGolden("paused_game_menu");
+}
+
+TEST_F(ControlFramesTest, LevelThreeSelected)
+{
+    Click(m_set.m_levelMenuButton);
+    Click(m_set.m_levelButton3);
+    Click(m_set.m_levelMenuButton);
+    ExpectGolden("level3_selected");
+}
+
+TEST_F(ControlFramesTest, AboutPanelOverTheControls)
+{
+    Click(m_set.m_helpMenuButton);
+    Click(m_set.m_aboutButton);
+    ASSERT_TRUE(m_about.m_visible);
+    ExpectGolden("about_panel");
+}
+
+}  // namespace
