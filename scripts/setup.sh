@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libspng-dev libsqlite3-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libspng-dev libsqlite3-dev
           libgtest-dev libbenchmark-dev desktop-file-utils appstream groff-base)
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cctype>
 #include <cstdio>
@@ -59,6 +60,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     SignalWatcher::Block(SIGUSR1);
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // A window surface is plain memory that the display server copies: no GL stack loaded,
+    // no renderer made. Default priority, so a user's SDL_FRAMEBUFFER_ACCELERATION still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     // Closing the main window is the dialog's business, not an implicit quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A puzzle waiting for the player should not keep the screen awake.
@@ -226,6 +230,9 @@ std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
         if (target == nullptr) return std::nullopt;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
+        // A new size in pixels (a scale change) or another monitor: the next frame fits it.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             return Make(MessageType::Paint, target);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             return Make(MessageType::SetFocus, target);
@@ -287,22 +294,34 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
 {
     const Uint64 start = SDL_GetTicks64();
     for (;;) {
+        // The wait also ends when the sound device is due to close, so that it closes while
+        // the game waits for the player instead of staying open (and awake) until the next input.
+        std::optional<Uint64> wait;
+        if (timeoutMs) {
+            const Uint64 elapsed = SDL_GetTicks64() - start;
+            wait = elapsed >= *timeoutMs ? 0 : *timeoutMs - elapsed;
+        }
+        const std::optional<SdlSound::Clock::duration> close = m_sound->TimeUntilClose();
+        const bool soundFirst = close.has_value() &&
+            (!wait || static_cast<Uint64>(std::chrono::ceil<std::chrono::milliseconds>(*close).count()) < *wait);
+        if (soundFirst) wait = static_cast<Uint64>(std::chrono::ceil<std::chrono::milliseconds>(*close).count());
+
         SDL_Event event;
         int got = 0;
-        if (!timeoutMs) {
+        if (!wait) {
             got = SDL_WaitEvent(&event);
         } else {
-            const Uint64 elapsed = SDL_GetTicks64() - start;
-            const Uint64 left = elapsed >= *timeoutMs ? 0 : *timeoutMs - elapsed;
-            got = left == 0 ? SDL_PollEvent(&event)
-                            : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(left, INT_MAX)));
+            got = *wait == 0 ? SDL_PollEvent(&event)
+                             : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(*wait, INT_MAX)));
         }
-        if (got == 0) return std::nullopt;  // the time ran out
+        if (got == 0) {
+            m_sound->CloseIfQuiet();
+            if (!soundFirst) return std::nullopt;  // the time ran out
+            continue;
+        }
         if (std::optional<Message> message = Translate(event)) return message;
     }
 }
-
-bool SdlBackend::HasSound() const { return m_sound->IsOpen(); }
 
 void SdlBackend::PlayWave(std::span<const unsigned char> wave) { m_sound->Play(wave); }
 

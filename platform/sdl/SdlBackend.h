@@ -1,5 +1,5 @@
 // The desktop backend on SDL2: a real window for every dialog, SDL's clock and events, sound
-// through SDL_mixer, documents opened with the desktop's default application, and SIGUSR1
+// on SDL's own audio, documents opened with the desktop's default application, and SIGUSR1
 // from outside turned into the restart command.
 //
 // How the game's main uses it:
@@ -36,7 +36,7 @@ class SignalWatcher;
 
 class SdlBackend final : public Backend {
 public:
-    // Starts SDL's video, and its sound when there is an audio device. Returns null, with one
+    // Starts SDL's video (sound starts with the first sound played). Returns null, with one
     // line in `error` saying what is missing and how to run the game, when there is no display.
     static std::unique_ptr<SdlBackend> Create(std::string& error);
     ~SdlBackend() override;
@@ -50,8 +50,7 @@ public:
     void PlayWave(std::span<const unsigned char> wave) override;
     void OpenDocument(const std::filesystem::path& path) override;
 
-    bool HasSound() const;
-    const SdlSound& Sound() const { return *m_sound; }
+    SdlSound& Sound() { return *m_sound; }
 
     // Whether SDL's video driver `driver` shows windows to the player. SDL falls back to
     // drivers that show nothing (offscreen, dummy) when it finds no display; those count only

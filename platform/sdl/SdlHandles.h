@@ -1,11 +1,10 @@
-// Owning handles for SDL objects, so every window, renderer, texture, surface and sound chunk
+// Owning handles for SDL objects, so every window, renderer, texture and surface
 // is released exactly once, in the right order, by its owner's destructor.
 #pragma once
 
 #include <memory>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 namespace platform::sdl {
 
@@ -14,13 +13,11 @@ struct SdlDeleter {
     void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
     void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
     void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
-    void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
 };
 
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
-using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter>;
 
 }  // namespace platform::sdl

@@ -1,14 +1,14 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <thread>
 
+#include "platform/sdl/NearestScaler.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace platform::sdl {
 namespace {
-
-// Presents closer together than this wait for the rest, in case vsync is not honoured.
-constexpr std::chrono::microseconds kMinFrameInterval{1'000'000 / 120};
 
 std::int32_t FloorDiv(std::int64_t value, std::int64_t divisor)
 {
@@ -16,6 +16,8 @@ std::int32_t FloorDiv(std::int64_t value, std::int64_t divisor)
     if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --q;
     return static_cast<std::int32_t>(q);
 }
+
+bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 
 }  // namespace
 
@@ -25,6 +27,21 @@ int SdlWindow::ChooseScale(int usableWidth, int usableHeight, int logicalWidth, 
     const int byWidth = (usableWidth - kDecorationWidth) / logicalWidth;
     const int byHeight = (usableHeight - kDecorationHeight) / logicalHeight;
     return std::max(1, std::min(byWidth, byHeight));
+}
+
+bool SdlWindow::RendererRequested(const char* renderDriver, const char* framebufferAcceleration)
+{
+    if (IsSet(renderDriver)) return true;
+    if (!IsSet(framebufferAcceleration)) return false;
+    // SDL's own words for "no acceleration" mean the framebuffer, our default anyway.
+    return !(SDL_strcmp(framebufferAcceleration, "0") == 0 || SDL_strcasecmp(framebufferAcceleration, "false") == 0 ||
+             SDL_strcasecmp(framebufferAcceleration, "software") == 0);
+}
+
+std::chrono::nanoseconds SdlWindow::IntervalOf(int refreshHz)
+{
+    if (refreshHz <= 0) refreshHz = kDefaultRefreshHz;
+    return std::chrono::nanoseconds(1'000'000'000 / refreshHz);
 }
 
 SurfacePtr SdlWindow::CreateIconSurface(const WindowDesc& desc)
@@ -52,9 +69,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDe
     std::unique_ptr<SdlWindow> window(new SdlWindow(backend, std::max(scale, 1)));
     const int width = std::max(desc.logicalWidth, 1);
     const int height = std::max(desc.logicalHeight, 1);
+    window->m_pictureWidth = width;
+    window->m_pictureHeight = height;
 
-    // Hidden until it can draw, so the desktop never shows an empty frame. Not resizable:
-    // the picture only ever changes by whole scale steps.
+    // Hidden until its first frame is drawn, so the desktop never shows an empty window. Not
+    // resizable: the picture only ever changes by whole scale steps.
     window->m_window.reset(SDL_CreateWindow(desc.title.c_str(), x, y, width * window->m_scale,
                                             height * window->m_scale,
                                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -62,23 +81,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDe
         error = std::string("cannot create a window: ") + SDL_GetError();
         return nullptr;
     }
-    if (SurfacePtr icon = CreateIconSurface(desc)) SDL_SetWindowIcon(window->m_window.get(), icon.get());
+    window->m_pendingIcon = CreateIconSurface(desc);
 
-    window->m_renderer.reset(SDL_CreateRenderer(window->m_window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (window->m_renderer == nullptr) window->m_renderer.reset(SDL_CreateRenderer(window->m_window.get(), -1, 0));
-    if (window->m_renderer == nullptr) {
-        error = std::string("cannot draw into a window: ") + SDL_GetError();
-        return nullptr;
+    if (RendererRequested(SDL_getenv("SDL_RENDER_DRIVER"), SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"))) {
+        window->m_presenter = RendererPresenter::Create(window->m_window.get(), error);
+        window->m_onRenderer = true;
+        if (window->m_presenter == nullptr) return nullptr;
+    } else {
+        window->m_presenter = SurfacePresenter::Create(window->m_window.get());
+        if (window->m_presenter == nullptr && !window->FallBackToRenderer(SDL_GetError())) {
+            error = "cannot draw into a window: no framebuffer and no renderer";
+            return nullptr;
+        }
     }
-    if (!window->EnsureTexture(width, height)) {
-        error = std::string("cannot create the window's picture: ") + SDL_GetError();
-        return nullptr;
-    }
-    // Black until the dialog's first paint.
-    SDL_SetRenderDrawColor(window->m_renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(window->m_renderer.get());
-    SDL_RenderPresent(window->m_renderer.get());
-    SDL_ShowWindow(window->m_window.get());
     return window;
 }
 
@@ -87,59 +102,64 @@ SdlWindow::~SdlWindow()
     if (m_window != nullptr) m_backend.ForgetWindow(this);
 }
 
-bool SdlWindow::EnsureTexture(int width, int height)
+SDL_Renderer* SdlWindow::Renderer() const
 {
-    if (m_texture != nullptr && width == m_textureWidth && height == m_textureHeight) return true;
-    // The pixels are 0x00RRGGBB: XRGB, so the unused top byte never makes them transparent.
-    m_texture.reset(SDL_CreateTexture(m_renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
-                                      height));
-    if (m_texture == nullptr) {
-        m_textureWidth = m_textureHeight = 0;
-        return false;
-    }
-    SDL_SetTextureScaleMode(m_texture.get(), SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(m_texture.get(), SDL_BLENDMODE_NONE);
-    m_textureWidth = width;
-    m_textureHeight = height;
-    return true;
+    return m_onRenderer && m_presenter ? static_cast<const RendererPresenter&>(*m_presenter).Renderer() : nullptr;
 }
 
-SDL_Rect SdlWindow::Placement() const
+bool SdlWindow::FallBackToRenderer(const char* why)
 {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    if (SDL_GetRendererOutputSize(m_renderer.get(), &outputWidth, &outputHeight) != 0 || m_textureWidth == 0 ||
-        m_textureHeight == 0) {
-        return SDL_Rect{0, 0, m_textureWidth, m_textureHeight};
-    }
-    const int scale = std::max(1, std::min(outputWidth / m_textureWidth, outputHeight / m_textureHeight));
-    const int w = m_textureWidth * scale;
-    const int h = m_textureHeight * scale;
-    return SDL_Rect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+    std::fprintf(stderr, "corvalen: the window has no framebuffer (%s); drawing through SDL's renderer\n",
+                 IsSet(why) ? why : "no reason given");
+    m_presenter.reset();
+    std::string error;
+    m_presenter = RendererPresenter::Create(m_window.get(), error);
+    m_onRenderer = true;
+    if (m_presenter == nullptr) std::fprintf(stderr, "corvalen: %s\n", error.c_str());
+    return m_presenter != nullptr;
+}
+
+std::chrono::nanoseconds SdlWindow::FrameInterval() const
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_window.get());
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) mode.refresh_rate = 0;
+    return IntervalOf(mode.refresh_rate);
 }
 
 void SdlWindow::Pace()
 {
+    // Never two frames within one refresh: an animation that asks for more only waits. The
+    // thread sleeps the rest of the interval; nothing spins.
     const auto now = std::chrono::steady_clock::now();
-    const auto since = now - m_lastPresent;
-    if (since < kMinFrameInterval) {
-        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(kMinFrameInterval - since);
-        SDL_Delay(static_cast<Uint32>(rest.count()));
-    }
+    if (now < m_nextFrame) std::this_thread::sleep_until(m_nextFrame);
+    m_nextFrame = std::max(now, m_nextFrame) + FrameInterval();
 }
 
 void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch)
 {
-    if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width) return;
-    if (!EnsureTexture(width, height)) return;
-    SDL_UpdateTexture(m_texture.get(), nullptr, pixels, pitch * static_cast<int>(sizeof(std::uint32_t)));
-    SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer.get());
-    const SDL_Rect target = Placement();
-    SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, &target);
+    if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width || m_presenter == nullptr) return;
+    m_pictureWidth = width;
+    m_pictureHeight = height;
+    bool drawn = m_presenter->Draw(pixels, width, height, pitch);
+    if (!drawn && !m_onRenderer && FallBackToRenderer(SDL_GetError())) {
+        drawn = m_presenter->Draw(pixels, width, height, pitch);
+    }
+    if (!drawn) return;
     Pace();
-    SDL_RenderPresent(m_renderer.get());
-    m_lastPresent = std::chrono::steady_clock::now();
+    if (!m_shown) {
+        // The picture is ready: the window maps and gets it at once, with no empty frame between.
+        SDL_ShowWindow(m_window.get());
+        m_shown = true;
+    }
+    if (!m_presenter->Show() && !m_onRenderer && FallBackToRenderer(SDL_GetError()) &&
+        m_presenter->Draw(pixels, width, height, pitch)) {
+        m_presenter->Show();
+    }
+    if (m_pendingIcon != nullptr) {
+        SDL_SetWindowIcon(m_window.get(), m_pendingIcon.get());
+        m_pendingIcon.reset();
+    }
 }
 
 void SdlWindow::DeviceToLogical(std::int32_t& x, std::int32_t& y) const
@@ -149,18 +169,17 @@ void SdlWindow::DeviceToLogical(std::int32_t& x, std::int32_t& y) const
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetWindowSize(m_window.get(), &windowWidth, &windowHeight);
-    if (SDL_GetRendererOutputSize(m_renderer.get(), &outputWidth, &outputHeight) != 0 || windowWidth <= 0 ||
-        windowHeight <= 0) {
+    m_presenter->OutputSize(outputWidth, outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) {
         outputWidth = windowWidth = 1;
         outputHeight = windowHeight = 1;
     }
     // Mouse points come in window points; on a HiDPI desktop an output pixel is smaller.
     const std::int64_t px = FloorDiv(static_cast<std::int64_t>(x) * outputWidth, windowWidth);
     const std::int64_t py = FloorDiv(static_cast<std::int64_t>(y) * outputHeight, windowHeight);
-    const SDL_Rect placement = Placement();
-    const int scale = m_textureWidth > 0 ? std::max(1, placement.w / m_textureWidth) : 1;
-    x = FloorDiv(px - placement.x, scale);
-    y = FloorDiv(py - placement.y, scale);
+    const PicturePlacement place = FitPicture(outputWidth, outputHeight, m_pictureWidth, m_pictureHeight);
+    x = FloorDiv(px - place.x, place.scale);
+    y = FloorDiv(py - place.y, place.scale);
 }
 
 }  // namespace platform::sdl

@@ -1,5 +1,5 @@
-// The desktop backend on SDL's dummy video and audio drivers: real SDL windows, renderers,
-// events, sound and signals, with no display needed. Suites that open a window say so.
+// The desktop backend on SDL's dummy video and audio drivers: real SDL windows, events,
+// signals and the quiet sound device, with no display needed. Suites that open a window say so.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tests/sdl/WaveFixture.h"
 
 namespace {
 
@@ -48,38 +48,7 @@ WindowDesc Desc(int width = 240, int height = 320)
     return desc;
 }
 
-// A RIFF/WAVE file of `samples` 16-bit mono samples at 22050 Hz, a quiet square wave.
-std::vector<unsigned char> MakeWave(std::uint32_t samples)
-{
-    std::vector<unsigned char> bytes;
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
-    };
-    auto put16 = [&](std::uint16_t v) {
-        bytes.push_back(static_cast<unsigned char>(v));
-        bytes.push_back(static_cast<unsigned char>(v >> 8));
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(t[i]));
-    };
-    const std::uint32_t dataSize = samples * 2;
-    bytes.reserve(44 + dataSize);
-    tag("RIFF");
-    put32(36 + dataSize);
-    tag("WAVE");
-    tag("fmt ");
-    put32(16);
-    put16(1);          // PCM
-    put16(1);          // mono
-    put32(22050);      // sample rate
-    put32(22050 * 2);  // byte rate
-    put16(2);          // block align
-    put16(16);         // bits per sample
-    tag("data");
-    put32(dataSize);
-    for (std::uint32_t i = 0; i < samples; ++i) put16((i / 25) % 2 ? 0x0800 : 0xF800);
-    return bytes;
-}
+using sdltest::MakeWave;
 
 class SdlRealWindow : public ::testing::Test {
 protected:
@@ -112,44 +81,6 @@ protected:
     std::vector<std::unique_ptr<platform::NativeWindow>> m_windows;
     Dialog m_main{Desc()};
 };
-
-TEST_F(SdlRealWindow, PresentShowsTheFrameAtAnIntegerScaleWithoutBlur)
-{
-    SdlWindow* window = Open(m_main, Desc());
-    ASSERT_NE(window, nullptr);
-    const int scale = window->Scale();
-    ASSERT_GE(scale, 1);
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window->Handle(), &w, &h);
-    EXPECT_EQ(w, 240 * scale);
-    EXPECT_EQ(h, 320 * scale);
-    EXPECT_FALSE(SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_RESIZABLE);
-
-    // A checkerboard of single pixels: any smoothing would mix the two colours.
-    std::vector<std::uint32_t> frame(240 * 320);
-    for (int y = 0; y < 320; ++y) {
-        for (int x = 0; x < 240; ++x) frame[y * 240 + x] = (x + y) % 2 ? 0x00FF0000u : 0x000000FFu;
-    }
-    frame[20 * 240 + 10] = 0x0012AB34u;
-    window->Present(frame.data(), 240, 320, 240);
-
-    int outW = 0;
-    int outH = 0;
-    ASSERT_EQ(SDL_GetRendererOutputSize(window->Renderer(), &outW, &outH), 0);
-    std::vector<std::uint32_t> shown(static_cast<std::size_t>(outW) * outH);
-    ASSERT_EQ(SDL_RenderReadPixels(window->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), outW * 4), 0)
-        << SDL_GetError();
-    const int outScale = outW / 240;
-    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * outW + x] & 0x00FFFFFFu; };
-    for (int dy = 0; dy < outScale; ++dy) {
-        for (int dx = 0; dx < outScale; ++dx) {
-            EXPECT_EQ(at(10 * outScale + dx, 20 * outScale + dy), 0x0012AB34u);
-            EXPECT_EQ(at(11 * outScale + dx, 20 * outScale + dy), 0x00FF0000u);
-            EXPECT_EQ(at(11 * outScale + dx, 21 * outScale + dy), 0x000000FFu);
-        }
-    }
-}
 
 TEST_F(SdlRealWindow, DeviceToLogicalMapsWindowPointsToPictureCells)
 {
@@ -251,6 +182,8 @@ TEST_F(SdlRealWindow, TranslatesEventsIntoMessagesForTheWindowsDialog)
          platform::kLeftButton | platform::kRightButton},
         {"drag, middle", motion(SDL_BUTTON_MMASK), true, MessageType::MouseMove, platform::kMiddleButton},
         {"exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED, id), true, MessageType::Paint, 0},
+        {"new size in pixels", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, id), true, MessageType::Paint, 0},
+        {"moved to another monitor", windowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED, id), true, MessageType::Paint, 0},
         {"focus gained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, id), true, MessageType::SetFocus, 0},
         {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id), true, MessageType::KillFocus, 0},
         {"minimized", windowEvent(SDL_WINDOWEVENT_MINIMIZED, id), true, MessageType::Minimize, 0},
@@ -337,25 +270,21 @@ TEST_F(SdlRealWindow, WaitMessageReturnsNothingWhenTheTimeRunsOut)
     EXPECT_GE(m_backend->TickCount() - before, 30u);
 }
 
-TEST_F(SdlRealWindow, PlayWaveOfAnInMemoryWaveOnOneChannel)
+TEST_F(SdlRealWindow, WaitingForInputClosesTheSoundDeviceOnceItFallsQuiet_RealTime)
 {
-    ASSERT_TRUE(m_backend->HasSound()) << "the dummy audio driver should open";
-    EXPECT_EQ(Mix_AllocateChannels(-1), 1);
-    const std::vector<unsigned char> tone = MakeWave(22050);  // one second
-    const std::vector<unsigned char> click = MakeWave(2205);
-
-    m_backend->PlayWave(tone);
-    EXPECT_EQ(Mix_Playing(0), 1);
-    m_backend->PlayWave(tone);
-    EXPECT_EQ(m_backend->Sound().CachedCount(), 1u) << "the same buffer is decoded once";
-    m_backend->PlayWave(click);  // cuts the tone off
-    EXPECT_EQ(Mix_Playing(-1), 1);
-    EXPECT_EQ(Mix_GetChunk(0)->alen, 2205u * 2 * 2 * 2) << "44.1 kHz stereo from 22.05 kHz mono";
-
-    const std::vector<unsigned char> garbage = {'R', 'I', 'F', 'F', 1, 2, 3};
-    m_backend->PlayWave(garbage);
-    m_backend->PlayWave({});
-    EXPECT_EQ(m_backend->Sound().CachedCount(), 3u);
+    ASSERT_NE(Open(m_main, Desc()), nullptr);
+    while (m_backend->WaitMessage(0)) {
+    }
+    m_backend->PlayWave(MakeWave(220));  // 10 ms
+    ASSERT_TRUE(m_backend->Sound().IsDeviceOpen());
+    // A wait longer than the quiet spell: the device closes inside it, and the wait goes on
+    // to its own end.
+    const std::uint32_t before = m_backend->TickCount();
+    const std::uint32_t quietMs = static_cast<std::uint32_t>(platform::sdl::SdlSound::kQuietBeforeClose.count());
+    EXPECT_FALSE(m_backend->WaitMessage(quietMs + 300).has_value());
+    EXPECT_GE(m_backend->TickCount() - before, quietMs + 300);
+    EXPECT_FALSE(m_backend->Sound().IsDeviceOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no audio thread left running";
 }
 
 // A dialog whose timer ends it after a few real ticks, painting a frame on every paint.
@@ -449,43 +378,6 @@ TEST(SdlNoDisplay, DriversThatShowNothingCountOnlyWhenAskedFor)
     for (const Case& c : cases) {
         EXPECT_EQ(SdlBackend::ShowsWindows(c.driver, c.requested), c.shows)
             << (c.driver ? c.driver : "null") << " / " << (c.requested ? c.requested : "null");
-    }
-}
-
-TEST(SdlNoAudio, GameRunsSilentWithOneLineOnStderr)
-{
-    UseDummyDrivers();
-    setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
-    std::string error;
-    ::testing::internal::CaptureStderr();
-    std::unique_ptr<SdlBackend> backend = SdlBackend::Create(error);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    ASSERT_NE(backend, nullptr) << error;
-    EXPECT_FALSE(backend->HasSound());
-    EXPECT_NE(said.find("no audio device"), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    backend->PlayWave(MakeWave(100));  // harmless
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
-
-TEST(SdlScale, LargestIntegerScaleThatFitsTheDesktop)
-{
-    struct Case {
-        int usableWidth, usableHeight, scale;
-    };
-    const Case cases[] = {
-        {1920, 1040, 3},  // 1080p with a panel
-        {1920, 1080, 3},
-        {1366, 728, 2},
-        {3840, 2100, 6},
-        {1024, 768, 2},
-        {800, 600, 1},
-        {200, 200, 1},  // too small for even 1: still 1
-        {0, 0, 1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(SdlWindow::ChooseScale(c.usableWidth, c.usableHeight, 240, 320), c.scale)
-            << c.usableWidth << "x" << c.usableHeight;
     }
 }
 

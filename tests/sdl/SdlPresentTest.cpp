@@ -1,0 +1,281 @@
+// How a desktop window shows its picture: our integer scaler into the window's framebuffer,
+// SDL's renderer when asked for, the window appearing with its first frame, a new size, and
+// frames paced at the refresh. On SDL's dummy video driver; suites that open a window say so.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "platform/sdl/NearestScaler.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace {
+
+using platform::sdl::FitPicture;
+using platform::sdl::ScaleNearest;
+using platform::sdl::SdlBackend;
+using platform::sdl::SdlWindow;
+
+platform::WindowDesc Desc()
+{
+    platform::WindowDesc desc;
+    desc.title = "Corvalen";
+    return desc;
+}
+
+// A checkerboard of single pixels, so that any smoothing would mix the two colours, with
+// one odd pixel at (10, 20).
+std::vector<std::uint32_t> Checkerboard()
+{
+    std::vector<std::uint32_t> frame(240 * 320);
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 240; ++x) frame[y * 240 + x] = (x + y) % 2 ? 0x00FF0000u : 0x000000FFu;
+    }
+    frame[20 * 240 + 10] = 0x0012AB34u;
+    return frame;
+}
+
+TEST(SdlScaler, EveryPixelBecomesAScaleByScaleBlockAndNothingOutsideIsWritten)
+{
+    // 5 x 3 pixels, rows 7 apart; the output keeps two spare columns to the right.
+    constexpr int w = 5, h = 3, srcPitch = 7;
+    std::vector<std::uint32_t> src(srcPitch * h, 0xDEADu);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) src[y * srcPitch + x] = static_cast<std::uint32_t>(y * 16 + x + 1);
+    }
+    for (int scale : {1, 2, 3, 4, 5, 7}) {
+        const int dstPitch = w * scale + 2;
+        std::vector<std::uint32_t> dst(static_cast<std::size_t>(dstPitch) * h * scale, 0xFFFFFFFFu);
+        ScaleNearest(src.data(), w, h, srcPitch, dst.data(), dstPitch, scale);
+        for (int y = 0; y < h * scale; ++y) {
+            for (int x = 0; x < dstPitch; ++x) {
+                const std::uint32_t want = x < w * scale ? src[(y / scale) * srcPitch + x / scale] : 0xFFFFFFFFu;
+                ASSERT_EQ(dst[static_cast<std::size_t>(y) * dstPitch + x], want)
+                    << "scale " << scale << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(SdlScaler, PictureTakesTheLargestScaleThatFitsCentred)
+{
+    struct Case {
+        int outW, outH, x, y, scale;
+    };
+    const Case cases[] = {
+        {240, 320, 0, 0, 1},
+        {480, 640, 0, 0, 2},
+        {730, 980, 5, 10, 3},     // a little room over: centred
+        {1000, 700, 260, 30, 2},  // the height decides
+        {479, 2000, 119, 840, 1},   // the width decides
+        {3840, 2160, 1200, 120, 6}, // HiDPI output
+        {100, 100, 0, 0, 1},      // smaller than the picture: scale 1 from the corner
+    };
+    for (const Case& c : cases) {
+        const platform::sdl::PicturePlacement p = FitPicture(c.outW, c.outH, 240, 320);
+        EXPECT_EQ(p.scale, c.scale) << c.outW << "x" << c.outH;
+        EXPECT_EQ(p.x, c.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(p.y, c.y) << c.outW << "x" << c.outH;
+    }
+}
+
+TEST(SdlScale, LargestIntegerScaleThatFitsTheDesktop)
+{
+    struct Case {
+        int usableWidth, usableHeight, scale;
+    };
+    const Case cases[] = {
+        {1920, 1040, 3},  // 1080p with a panel
+        {1920, 1080, 3},
+        {1366, 728, 2},
+        {3840, 2100, 6},
+        {1024, 768, 2},
+        {800, 600, 1},
+        {200, 200, 1},  // too small for even 1: still 1
+        {0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlWindow::ChooseScale(c.usableWidth, c.usableHeight, 240, 320), c.scale)
+            << c.usableWidth << "x" << c.usableHeight;
+    }
+}
+
+TEST(SdlPresentChoice, TheRendererOnlyWhenTheUserAsksForIt)
+{
+    struct Case {
+        const char* renderDriver;
+        const char* acceleration;
+        bool renderer;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false},
+        {"", "", false},
+        {"opengl", nullptr, true},
+        {"software", nullptr, true},  // SDL's own software renderer, still asked for by name
+        {nullptr, "1", true},
+        {nullptr, "opengl", true},
+        {nullptr, "0", false},
+        {nullptr, "false", false},
+        {nullptr, "FALSE", false},
+        {nullptr, "software", false},
+        {"opengles2", "0", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlWindow::RendererRequested(c.renderDriver, c.acceleration), c.renderer)
+            << (c.renderDriver ? c.renderDriver : "unset") << " / " << (c.acceleration ? c.acceleration : "unset");
+    }
+}
+
+TEST(SdlPresentChoice, FramesAreSpacedByTheRefreshOrSixtyHertz)
+{
+    EXPECT_EQ(SdlWindow::IntervalOf(0), std::chrono::nanoseconds(16'666'666));
+    EXPECT_EQ(SdlWindow::IntervalOf(-1), std::chrono::nanoseconds(16'666'666));
+    EXPECT_EQ(SdlWindow::IntervalOf(144), std::chrono::nanoseconds(6'944'444));
+    EXPECT_EQ(SdlWindow::IntervalOf(30), std::chrono::nanoseconds(33'333'333));
+}
+
+class SdlPresentWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_backend.reset();
+        unsetenv("SDL_RENDER_DRIVER");
+    }
+    SdlWindow* Open()
+    {
+        std::string error;
+        m_backend = SdlBackend::Create(error);
+        if (m_backend == nullptr) return nullptr;
+        m_window = m_backend->CreateWindow(Desc(), m_dialog);
+        return dynamic_cast<SdlWindow*>(m_window.get());
+    }
+
+    // The window's picture as shown, 0x00RRGGBB, with its size in pixels.
+    std::vector<std::uint32_t> Shown(SdlWindow& window, int& w, int& h)
+    {
+        std::vector<std::uint32_t> pixels;
+        if (SDL_Renderer* renderer = window.Renderer()) {
+            if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return {};
+            pixels.resize(static_cast<std::size_t>(w) * h);
+            if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0) return {};
+        } else {
+            SDL_Surface* surface = SDL_GetWindowSurface(window.Handle());
+            if (surface == nullptr) return {};
+            w = surface->w;
+            h = surface->h;
+            pixels.resize(static_cast<std::size_t>(w) * h);
+            SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                              pixels.data(), w * 4);
+        }
+        for (std::uint32_t& p : pixels) p &= 0x00FFFFFFu;
+        return pixels;
+    }
+
+    std::unique_ptr<SdlBackend> m_backend;
+    std::unique_ptr<platform::NativeWindow> m_window;
+    platform::Dialog m_dialog{Desc()};
+};
+
+TEST_F(SdlPresentWindow, FramebufferAndRendererBothShowTheFrameAtAnIntegerScaleWithoutBlur)
+{
+    struct Case {
+        const char* name;
+        const char* renderDriver;  // null: the default, the framebuffer
+        bool renderer;
+    };
+    const Case cases[] = {{"framebuffer", nullptr, false}, {"SDL_RENDER_DRIVER=software", "software", true}};
+    const std::vector<std::uint32_t> frame = Checkerboard();
+    for (const Case& c : cases) {
+        if (c.renderDriver != nullptr) setenv("SDL_RENDER_DRIVER", c.renderDriver, 1);
+        SdlWindow* window = Open();
+        ASSERT_NE(window, nullptr) << c.name;
+        EXPECT_EQ(window->Renderer() != nullptr, c.renderer) << c.name;
+        EXPECT_FALSE(window->IsShown()) << c.name << ": shown before it has a picture";
+        EXPECT_FALSE(SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_RESIZABLE) << c.name;
+
+        window->Present(frame.data(), 240, 320, 240);
+        EXPECT_TRUE(window->IsShown()) << c.name;
+        EXPECT_TRUE(SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_SHOWN) << c.name;
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> shown = Shown(*window, w, h);
+        ASSERT_FALSE(shown.empty()) << c.name << ": " << SDL_GetError();
+        const int s = window->Scale();
+        EXPECT_EQ(w, 240 * s) << c.name;
+        EXPECT_EQ(h, 320 * s) << c.name;
+        auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
+        for (int dy = 0; dy < s; ++dy) {
+            for (int dx = 0; dx < s; ++dx) {
+                EXPECT_EQ(at(10 * s + dx, 20 * s + dy), 0x0012AB34u) << c.name;
+                EXPECT_EQ(at(11 * s + dx, 20 * s + dy), 0x00FF0000u) << c.name;
+                EXPECT_EQ(at(11 * s + dx, 21 * s + dy), 0x000000FFu) << c.name;
+                EXPECT_EQ(at(239 * s + dx, 319 * s + dy), 0x000000FFu) << c.name;
+            }
+        }
+        TearDown();
+    }
+}
+
+TEST_F(SdlPresentWindow, AfterANewWindowSizeTheNextFrameFitsItCentredOnBlack)
+{
+    SdlWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Renderer(), nullptr);
+    const std::vector<std::uint32_t> frame(240 * 320, 0x00336699u);
+    window->Present(frame.data(), 240, 320, 240);
+
+    // As after a move to a monitor of another scale: 3 x 240 + 10 by 2 x 320 + 40 pixels.
+    SDL_SetWindowSize(window->Handle(), 730, 680);
+    window->Present(frame.data(), 240, 320, 240);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> shown = Shown(*window, w, h);
+    ASSERT_EQ(w, 730);
+    ASSERT_EQ(h, 680);
+    // Scale 2 (the height decides), centred: 480 x 640 at (125, 20).
+    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
+    EXPECT_EQ(at(125, 20), 0x00336699u);
+    EXPECT_EQ(at(125 + 479, 20 + 639), 0x00336699u);
+    EXPECT_EQ(at(124, 20), 0u);
+    EXPECT_EQ(at(125, 19), 0u);
+    EXPECT_EQ(at(125 + 480, 20 + 639), 0u);
+    EXPECT_EQ(at(125, 20 + 640), 0u);
+
+    // Mouse points follow the new placement.
+    std::int32_t x = 125 + 2 * 10 + 1;
+    std::int32_t y = 20 + 2 * 30;
+    window->DeviceToLogical(x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 30);
+}
+
+TEST_F(SdlPresentWindow, FramesNeverComeFasterThanTheRefresh_RealTime)
+{
+    SdlWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::uint32_t> frame(240 * 320, 0x00112233u);
+    window->Present(frame.data(), 240, 320, 240);
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kFrames = 6;
+    for (int i = 0; i < kFrames; ++i) window->Present(frame.data(), 240, 320, 240);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    // The first of them may come at most one interval after the frame before.
+    EXPECT_GE(spent, (kFrames - 1) * window->FrameInterval());
+}
+
+}  // namespace
