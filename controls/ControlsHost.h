@@ -1,6 +1,5 @@
-// What the on-screen controls and the About panel need from the window that holds them:
-// the back buffer and the frame, the sound switch, the pause and end state, the game
-// operations, the level choice and the two panels. They see nothing else of the window.
+// What the controls and the About panel need from their window: frame and back buffer, sound
+// switch, pause and end state, game operations, level choice, the two panels; nothing else.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
-// A window stand-in for the control tests: keeps the game state the controls read, logs
-// the operations they call in order, and draws a plain frame with the controls (and the
-// About panel, when given one) on a real back buffer.
+// A window stand-in for the control tests: the game state the controls read, a log of the
+// operations they call, and a plain frame with the controls and About panel drawn on it.
 #pragma once
 
 #include <cstdint>
