@@ -6,6 +6,7 @@
 #include "app/Layout.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
+#include "scores/HighScoreEntry.h"
 
 GameDialog* g_mainWindow = nullptr;
 
@@ -77,7 +78,12 @@ const GameDialog::GameOverLetter GameDialog::kGameOverLetters[] = {
     {&GameDialog::m_letterE, 119, 143}, {&GameDialog::m_letterR, 159, 143},
 };
 
-GameDialog::GameDialog() : platform::Dialog(MainWindowDesc()), m_flow(*this) { g_mainWindow = this; }
+GameDialog::GameDialog() : platform::Dialog(MainWindowDesc()), m_flow(*this)
+{
+    g_mainWindow = this;
+    m_highScorePanel.SetHost(this);
+    m_bestScore = m_highScores.BestScore(1);
+}
 
 GameDialog::~GameDialog()
 {
@@ -112,8 +118,11 @@ void GameDialog::LoadResources()
         g_explosionFrames[i].CreateSurface(kExplosionPictures[i], "PNG");
         g_explosionFrames[i].SetColorKey(kBlack);
     }
+    LoadControlImages();
     m_flow.GetBoard().LoadMarkerImages();
+    m_aboutPanel.LoadImages();
     m_flow.Bar().Load();
+    m_highScorePanel.LoadImages();
 
     m_font.CreateSurface(kFontId, "PNG");
     m_font.SetColorKey(kBlack);
@@ -164,6 +173,10 @@ void GameDialog::RenderFrame(bool noHighlights)
                              nullptr);
     }
 
+    DrawControls();
+    m_highScorePanel.Draw();
+    m_aboutPanel.Draw();
+
     if (m_bonus.m_bonusShown) {
         m_backBuffer.BltFast(layout::kBonusX, static_cast<std::int32_t>(m_bonus.m_bonusY), &m_bonusImage, nullptr,
                              GDBLTFAST_KEYSRC, nullptr);
@@ -176,14 +189,21 @@ void GameDialog::OnLButtonDown(std::uint32_t /*keyFlags*/, std::int32_t x, std::
 {
     const Point point = ToLogical(x, y);
     m_flow.BeginPress();
+    // The panels take every press while shown; the controls are all offered it.
+    if (m_highScorePanel.HandleClick(point.x, point.y) || m_aboutPanel.OnMouseDown(point.x, point.y) ||
+        DispatchMouseDown(point.x, point.y)) {
+        m_flow.ConsumePress();
+        return;
+    }
     m_flow.PressBoard(point.x, point.y);
 }
 
-void GameDialog::OnLButtonUp(std::uint32_t /*keyFlags*/, std::int32_t /*x*/, std::int32_t /*y*/)
+void GameDialog::OnLButtonUp(std::uint32_t /*keyFlags*/, std::int32_t x, std::int32_t y)
 {
-    // Until the controls take the release, the window draws the frame that the press left
-    // (a new game started by a press on an ended one shows now).
-    RenderFrame(false);
+    // The always visible corner pause button redraws on every release, so a new game that
+    // a press started shows now.
+    const Point point = ToLogical(x, y);
+    DispatchMouseUp(point.x, point.y);
 }
 
 void GameDialog::OnMouseMove(std::uint32_t keyFlags, std::int32_t x, std::int32_t y)
@@ -211,6 +231,18 @@ void GameDialog::RunBonusFall()
     m_bonus.Run([this] { RenderFrame(false); });
 }
 
-void GameDialog::OfferHighScore(std::uint32_t /*score*/, std::uint32_t /*level*/) {}
+void GameDialog::OfferHighScore(std::uint32_t score, std::uint32_t level)
+{
+    // The dialog's loop nests here; the best score shows with the next frame.
+    if (const auto best = EnterHighScore(m_highScores, score, static_cast<int>(level), this)) m_bestScore = *best;
+}
 
-bool GameDialog::PanelShown() const { return false; }
+bool GameDialog::PanelShown() const { return m_aboutPanel.m_visible || m_highScorePanel.m_visible; }
+
+void GameDialog::SelectLevel(std::uint32_t level)
+{
+    m_flow.SetLevel(level);
+    m_bestScore = m_highScores.BestScore(static_cast<int>(level));
+}
+
+void GameDialog::ShowHighScores(std::uint32_t level) { m_highScorePanel.Open(static_cast<int>(level), &m_highScores); }

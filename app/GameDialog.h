@@ -1,6 +1,7 @@
 // The main game window: a thin front end over the game flow. It owns the flow, every
-// picture, the display and the back buffer; it loads at the first paint, draws the whole
-// frame in RenderFrame and routes presses. The rules themselves live in GameFlow.
+// picture, the display and the back buffer, the high score lists, the controls and the two
+// panels; it loads at the first paint, draws the whole frame in RenderFrame and routes
+// presses. The rules themselves live in GameFlow.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,27 @@
 #include "app/BonusFall.h"
 #include "app/GameFlow.h"
 #include "app/GameView.h"
+#include "controls/AboutPanel.h"
+#include "controls/ControlSet.h"
+#include "controls/ControlsHost.h"
 #include "gfx/CGapiBitmapFont.h"
 #include "gfx/CGapiDisplay.h"
 #include "gfx/CGapiSurface.h"
 #include "platform/Dialog.h"
+#include "scores/HighScorePanel.h"
+#include "scores/HighScoreTable.h"
+#include "scores/ScoresHost.h"
 
-class GameDialog : public platform::Dialog, private GameView {
+class GameDialog : public platform::Dialog, private GameView, private ControlsHost, private ScoresHost {
 public:
     GameDialog();
     ~GameDialog() override;
 
     // The game's operations, as the controls and the outside call them.
     bool HandleBoardInput(std::int32_t x, std::int32_t y) { return m_flow.HandleBoardInput(x, y); }
-    void NewGame() { m_flow.NewGame(); }
-    void Pause() { m_flow.Pause(); }
-    void Resume() { m_flow.Resume(); }
+    void NewGame() override { m_flow.NewGame(); }
+    void Pause() override { m_flow.Pause(); }
+    void Resume() override { m_flow.Resume(); }
     void RestartGame();
     void GameOver(bool timeUp) { m_flow.GameOver(timeUp); }
     void RunBonus() { m_flow.RunBonus(); }
@@ -34,6 +41,10 @@ public:
     const BonusFall& Bonus() const { return m_bonus; }
     std::uint32_t BestScore() const { return m_bestScore; }
     void SetBestScore(std::uint32_t score) { m_bestScore = score; }
+    HighScoreTable& HighScores() { return m_highScores; }
+    ControlSet& Controls() { return m_controls; }
+    HighScorePanel& HighScoreScreen() { return m_highScorePanel; }
+    AboutPanel& About() { return m_aboutPanel; }
 
 protected:
     void OnPaint() override;
@@ -44,7 +55,7 @@ protected:
     void OnCommand(std::uint32_t id) override;
 
 private:
-    // GameView.
+    // GameView, and what the controls and the high score screen share of it.
     void PlaySlotSound(int slot) override;
     CGapiSurface& BackBuffer() override { return m_backBuffer; }
     const CGapiBitmapFont& Font() const override { return m_font; }
@@ -52,6 +63,18 @@ private:
     void HideBonus() override { m_bonus.m_bonusShown = false; }
     void OfferHighScore(std::uint32_t score, std::uint32_t level) override;
     bool PanelShown() const override;
+
+    // ControlsHost and ScoresHost.
+    bool SoundOn() const override { return m_flow.SoundOn(); }
+    void SetSoundOn(bool on) override { m_flow.SetSoundOn(on); }
+    bool IsPaused() const override { return m_flow.IsPaused(); }
+    bool IsGameOver() const override { return m_flow.IsOver(); }
+    bool IsUntimed() const override { return m_flow.Bar().m_untimed; }
+    void SelectLevel(std::uint32_t level) override;
+    void StartTimeBar() override { m_flow.Bar().Start(); }
+    void StopHintTimer() override { m_flow.HintTimer().Stop(); }
+    void ShowAbout() override { m_aboutPanel.Show(); }
+    void ShowHighScores(std::uint32_t level) override;
 
     void LoadResources();
     Point ToLogical(std::int32_t x, std::int32_t y) const;
@@ -67,6 +90,12 @@ private:
     CGapiBitmapFont m_font;
     CGapiSurface m_backBuffer;
     bool m_firstPaint = true;
+    HighScoreTable m_highScores;
+    // The controls enter the control list in their table's order, after the timers and the
+    // lists' keys, and leave it before them.
+    ControlSet m_controls{*this};
+    HighScorePanel m_highScorePanel;
+    AboutPanel m_aboutPanel{*this};
     BonusFall m_bonus;
     std::uint32_t m_bestScore = 0;
 
