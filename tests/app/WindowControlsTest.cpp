@@ -1,0 +1,262 @@
+// The controls, the About panel, the high score screen and the end-of-game entry as they
+// work in the real window: golden frames, the press chain, and the game flow they drive.
+#include "app/GameDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/SoundSlots.h"
+#include "tests/app/GameHarness.h"
+
+namespace {
+
+using harness::Centre;
+using harness::ExpectGolden;
+using harness::Game;
+using platform::Message;
+using platform::MessageType;
+
+// Tabs along the bottom edge and the buttons on their menus.
+constexpr Point kGameTab{27, 307};
+constexpr Point kLevelTab{82, 307};
+constexpr Point kHighscoreTab{147, 307};
+constexpr Point kHelpTab{212, 307};
+constexpr Point kCornerPause{219, 15};
+constexpr Point kMenuPause{55, 160};
+constexpr Point kExit{51, 264};
+constexpr Point kLevel2{83, 235};
+constexpr Point kLevel3{83, 262};
+constexpr Point kHighscoreLevel2{148, 235};
+constexpr Point kAbout{187, 131};
+constexpr Point kAboutClose{222, 247};
+constexpr Point kHighscoreClose{222, 294};
+
+Message Text(std::string utf8) { return Message{.type = MessageType::TextInput, .text = std::move(utf8)}; }
+
+TEST(WindowControlsTest, GoldenFramesOfMenusAndPanels)
+{
+    struct Case {
+        std::string name;
+        std::function<void(Game&)> script;
+    };
+    const Case cases[] = {
+        {"game_menu", [](Game& g) { g.Click(kGameTab); }},
+        {"level_menu", [](Game& g) { g.Click(kLevelTab); }},
+        {"highscore_menu", [](Game& g) { g.Click(kHighscoreTab); }},
+        {"help_menu", [](Game& g) { g.Click(kHelpTab); }},
+        {"paused_game_menu",
+         [](Game& g) {
+             g.Click(kCornerPause);
+             g.Click(kGameTab);
+         }},
+        {"level3_selected",
+         [](Game& g) {
+             g.Click(kLevelTab);
+             g.Click(kLevel3);
+             g.Click(kLevelTab);
+         }},
+        {"about_panel",
+         [](Game& g) {
+             g.Click(kHelpTab);
+             g.Click(kAbout);
+         }},
+        {"highscores_level2",
+         [](Game& g) {
+             g.Click(kHighscoreTab);
+             g.Click(kHighscoreLevel2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        game.Wait(1);
+        c.script(game);
+        game.Run();
+        ExpectGolden(game.Backend().LastFrame(), c.name);
+    }
+}
+
+TEST(WindowControlsTest, PressChain)
+{
+    struct Case {
+        std::string rule;
+        std::function<void(Game&)> script;
+        std::function<void(Game&)> check;
+    };
+    const Case cases[] = {
+        {"with a menu open a press on the board only closes the menu",
+         [](Game& g) {
+             g.Click(kGameTab);
+             g.Click(Centre(g.Flow().HintCellA()));
+         },
+         [](Game& g) {
+             EXPECT_FALSE(g.Window().Controls().m_gameMenuButton->m_pressed);
+             EXPECT_EQ(g.Flow().SelectedCell(), nullptr);
+         }},
+        {"a press taken by a control still lets the drag swap from the cell selected before",
+         [](Game& g) {
+             g.Click(Centre(g.Flow().HintCellA()));
+             g.Press(kGameTab);
+             g.Drag(Centre(g.Flow().HintCellB()));
+             g.Release(kGameTab);
+         },
+         [](Game& g) {
+             EXPECT_TRUE(g.Flow().LastSwapStood());
+             EXPECT_EQ(g.Flow().SelectedCell(), nullptr);
+         }},
+        {"a level button starts a new game at its level with its best score",
+         [](Game& g) {
+             g.Then([&g] { g.Window().HighScores().Insert("Ann", 1500, 2); });
+             g.Click(kLevelTab);
+             g.Click(kLevel2);
+         },
+         [](Game& g) {
+             EXPECT_EQ(g.Flow().Level(), 2u);
+             EXPECT_EQ(g.Window().BestScore(), 1500u);
+             EXPECT_EQ(g.Flow().Bar().m_value, 110u);
+             EXPECT_TRUE(g.Flow().Bar().m_tickTimer.IsRunning());
+             EXPECT_FALSE(g.Window().Controls().m_levelMenuButton->m_pressed) << "the menu closed in the same press";
+         }},
+        {"the corner pause button pauses, and shows Play until it resumes",
+         [](Game& g) { g.Click(kCornerPause); },
+         [](Game& g) {
+             EXPECT_TRUE(g.Flow().IsPaused());
+             EXPECT_FALSE(g.Window().Controls().m_cornerPauseToggle->m_pressed) << "released";
+         }},
+        {"a pause button after the end clicks but neither pauses nor resumes",
+         [](Game& g) {
+             g.Then([&g] { g.Window().GameOver(false); });
+             g.Click(kGameTab);
+             g.Then([&g] { g.Backend().ClearSounds(); });
+             g.Click(kMenuPause);
+         },
+         [](Game& g) {
+             EXPECT_FALSE(g.Flow().IsPaused());
+             EXPECT_EQ(g.Sounds(kSoundClick), 1u);
+         }},
+        {"on level 2 the bar runs again after the About panel closes",
+         [](Game& g) {
+             g.Click(kLevelTab);
+             g.Click(kLevel2);
+             g.Click(kHelpTab);
+             g.Click(kAbout);
+             g.Then([&g] {
+                 EXPECT_TRUE(g.Window().About().m_visible);
+                 g.Flow().Bar().Stop();  // as if it had been stopped meanwhile
+             });
+             g.Click(Centre(g.Flow().GetBoard().CellByIndex(0)));  // taken, nothing happens
+             g.Click(kAboutClose);
+         },
+         [](Game& g) {
+             EXPECT_FALSE(g.Window().About().m_visible);
+             EXPECT_TRUE(g.Flow().Bar().m_tickTimer.IsRunning());
+             EXPECT_EQ(g.Flow().SelectedCell(), nullptr);
+             EXPECT_FALSE(g.Flow().HintTimer().IsRunning()) << "showing the panel stopped the hint timer";
+         }},
+        {"Exit ends the window through the quit message after its wait",
+         [](Game& g) {
+             g.Click(kGameTab);
+             g.Click(kExit);
+             g.Click(kGameTab);
+         },
+         [](Game& g) {
+             EXPECT_TRUE(platform::QuitPosted());
+             EXPECT_EQ(platform::QuitExitCode(), 0);
+             EXPECT_FALSE(g.Backend().ScriptDone()) << "nothing after Exit is handled";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Game game;
+        game.Wait(1);
+        c.script(game);
+        game.Run();
+        c.check(game);
+    }
+}
+
+TEST(WindowControlsTest, TheHighScoreScreenHoldsTheBarAndLetsDragsReachTheBoard)
+{
+    Game game;
+    std::uint32_t value = 0;
+    game.Wait(1);
+    game.Click(Centre(game.Flow().HintCellA()));
+    game.Then([&] {
+        game.Flow().SetLevel(2);
+        game.Flow().Bar().m_untimed = false;
+        game.Flow().Bar().m_value = 150;
+        game.Flow().Bar().Start();
+    });
+    game.Click(kHighscoreTab);
+    game.Click(kHighscoreLevel2);
+    game.Then([&] { value = game.Flow().Bar().m_value; });
+    game.Wait(3 * 1500);
+    game.Then([&] { EXPECT_EQ(game.Flow().Bar().m_value, value) << "the bar stands still"; });
+    game.Press(Centre(game.Flow().GetBoard().CellByIndex(63)));  // taken by the screen
+    game.Drag(Centre(game.Flow().HintCellB()));
+    game.Release(Centre(game.Flow().HintCellB()));
+    game.Run();
+    EXPECT_TRUE(game.Window().HighScoreScreen().m_visible);
+    EXPECT_TRUE(game.Flow().LastSwapStood()) << "the drag swapped with the cell selected before";
+}
+
+TEST(WindowControlsTest, EndOfAGameAsksForANameWhenTheScoreTakesAPlace)
+{
+    struct Case {
+        std::string rule;
+        std::uint32_t score;
+        bool soundOn;
+        std::vector<Message> typed;
+        int place;  // -1: none
+        std::string stored;
+        std::uint32_t best;
+    };
+    const Case cases[] = {
+        {"no place: no dialog, nothing written", 100, true, {}, -1, "", 1000},
+        {"Escape stores the empty name", 650, true, {Text("Bo"), Message{.type = MessageType::KeyEscape}}, 4, "", 1000},
+        {"the close box stores the typed name", 650, true, {Text("Cy"), Message{.type = MessageType::Close}}, 4, "Cy",
+         1000},
+        {"place 0 updates the best score; accents are kept", 5000, true,
+         {Text("Zoë"), Message{.type = MessageType::KeyEnter}}, 0, "Zo\x89", 5000},
+        {"sound off: no game-over sound", 5000, false, {Text("Al"), Message{.type = MessageType::KeyEnter}}, 0, "Al",
+         5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Game game;
+        game.Wait(1);
+        game.Then([&] {
+            game.Flow().SetLevel(2);
+            game.Window().NewGame();
+            game.Flow().SetSoundOn(c.soundOn);
+            game.Flow().Score().m_points = c.score;
+            game.Backend().ClearSounds();
+        });
+        game.Wait(35 * 1500 + 100);  // the bar runs out; the dialog's loop nests in the tick
+        for (const Message& m : c.typed) game.Backend().PostInput(m);
+        game.Then([&] { EXPECT_EQ(platform::ActiveDialog(), &game.Window()) << "the dialog is closed"; });
+        game.Wait(3 * 1500);  // ticks after the end only redraw
+        game.Run();
+
+        EXPECT_TRUE(game.Flow().TimeUp());
+        EXPECT_EQ(game.Sounds(kSoundGameOver), c.soundOn ? 1u : 0u);
+        EXPECT_EQ(game.Window().BestScore(), c.best);
+        std::vector<std::string> names;
+        std::vector<std::uint32_t> scores;
+        game.Window().HighScores().ReadList(names, scores, 2);
+        ASSERT_EQ(scores.size(), 10u);
+        if (c.place < 0) {
+            for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(scores[i], 1000u - 100u * i);
+        } else {
+            EXPECT_EQ(scores[static_cast<std::size_t>(c.place)], c.score);
+            EXPECT_EQ(names[static_cast<std::size_t>(c.place)], c.stored);
+        }
+        std::vector<std::string> level1Names;
+        std::vector<std::uint32_t> level1Scores;
+        game.Window().HighScores().ReadList(level1Names, level1Scores, 1);
+        EXPECT_EQ(level1Scores[0], 1000u) << "the other levels' lists are untouched";
+    }
+}
+
+}  // namespace
