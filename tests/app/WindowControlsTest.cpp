@@ -260,3 +260,35 @@ TEST(WindowControlsTest, EndOfAGameAsksForANameWhenTheScoreTakesAPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// Input that arrives while a swap and its cascade run waits in the queue and is handled
+// afterwards, in order.
+TEST(WindowControlsTest, AFloodOfPressesDuringACascadeIsHandledAfterwardsInOrder)
+{
+    Game game;
+    game.Wait(1);
+    game.Click(Centre(game.Flow().HintCellA()));
+    game.Press(Centre(game.Flow().HintCellB()));
+    for (int i = 0; i < 10; ++i) {
+        game.Click(kGameTab);
+        game.Click(kLevelTab);
+        game.Click(kHelpTab);
+    }
+    game.Click(kGameTab);
+    game.Click(Point{52, 110});  // New
+    game.Then([&] {
+        EXPECT_EQ(game.Flow().Score().m_points, 0u) << "New came after the swap had scored";
+        EXPECT_FALSE(game.Window().Controls().m_gameMenuButton->m_pressed);
+    });
+    game.Click(kGameTab);
+    game.Click(kExit);
+    game.Click(kHelpTab);
+    game.Run();
+    EXPECT_TRUE(game.Flow().LastSwapStood());
+    EXPECT_TRUE(platform::QuitPosted());
+    EXPECT_FALSE(game.Backend().ScriptDone()) << "the press after Exit is never handled";
+}
+
+}  // namespace
