@@ -35,6 +35,23 @@ inline Message Mouse(MessageType type, Point at, std::uint32_t keyFlags = 0)
     return Message{.type = type, .x = at.x, .y = at.y, .keyFlags = keyFlags};
 }
 
+// Where a player presses: the tabs along the bottom edge and the buttons on their menus.
+namespace at {
+inline constexpr Point kGameTab{27, 307};
+inline constexpr Point kLevelTab{82, 307};
+inline constexpr Point kHighscoreTab{147, 307};
+inline constexpr Point kHelpTab{212, 307};
+inline constexpr Point kCornerPause{219, 15};
+inline constexpr Point kMenuPause{55, 160};
+inline constexpr Point kNew{52, 110};
+inline constexpr Point kExit{51, 264};
+inline constexpr Point kLevelButtons[] = {{83, 208}, {83, 235}, {83, 262}};
+inline constexpr Point kHighscoreButtons[] = {{148, 208}, {148, 235}, {148, 262}};
+inline constexpr Point kAbout{187, 131};
+inline constexpr Point kAboutClose{222, 247};
+inline constexpr Point kHighscoreClose{222, 294};
+}  // namespace at
+
 // The headless window maps device points 1:1 to logical ones.
 inline Point Centre(const Cell* cell) { return layout::CellCentre(cell->m_index); }
 

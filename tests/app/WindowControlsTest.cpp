@@ -17,20 +17,7 @@ using harness::Game;
 using platform::Message;
 using platform::MessageType;
 
-// Tabs along the bottom edge and the buttons on their menus.
-constexpr Point kGameTab{27, 307};
-constexpr Point kLevelTab{82, 307};
-constexpr Point kHighscoreTab{147, 307};
-constexpr Point kHelpTab{212, 307};
-constexpr Point kCornerPause{219, 15};
-constexpr Point kMenuPause{55, 160};
-constexpr Point kExit{51, 264};
-constexpr Point kLevel2{83, 235};
-constexpr Point kLevel3{83, 262};
-constexpr Point kHighscoreLevel2{148, 235};
-constexpr Point kAbout{187, 131};
-constexpr Point kAboutClose{222, 247};
-constexpr Point kHighscoreClose{222, 294};
+using namespace harness::at;
 
 Message Text(std::string utf8) { return Message{.type = MessageType::TextInput, .text = std::move(utf8)}; }
 
@@ -53,7 +40,7 @@ TEST(WindowControlsTest, GoldenFramesOfMenusAndPanels)
         {"level3_selected",
          [](Game& g) {
              g.Click(kLevelTab);
-             g.Click(kLevel3);
+             g.Click(kLevelButtons[2]);
              g.Click(kLevelTab);
          }},
         {"about_panel",
@@ -64,7 +51,7 @@ TEST(WindowControlsTest, GoldenFramesOfMenusAndPanels)
         {"highscores_level2",
          [](Game& g) {
              g.Click(kHighscoreTab);
-             g.Click(kHighscoreLevel2);
+             g.Click(kHighscoreButtons[1]);
          }},
     };
     for (const Case& c : cases) {
@@ -109,7 +96,7 @@ TEST(WindowControlsTest, PressChain)
          [](Game& g) {
              g.Then([&g] { g.Window().HighScores().Insert("Ann", 1500, 2); });
              g.Click(kLevelTab);
-             g.Click(kLevel2);
+             g.Click(kLevelButtons[1]);
          },
          [](Game& g) {
              EXPECT_EQ(g.Flow().Level(), 2u);
@@ -138,7 +125,7 @@ TEST(WindowControlsTest, PressChain)
         {"on level 2 the bar runs again after the About panel closes",
          [](Game& g) {
              g.Click(kLevelTab);
-             g.Click(kLevel2);
+             g.Click(kLevelButtons[1]);
              g.Click(kHelpTab);
              g.Click(kAbout);
              g.Then([&g] {
@@ -189,7 +176,7 @@ TEST(WindowControlsTest, TheHighScoreScreenHoldsTheBarAndLetsDragsReachTheBoard)
         game.Flow().Bar().Start();
     });
     game.Click(kHighscoreTab);
-    game.Click(kHighscoreLevel2);
+    game.Click(kHighscoreButtons[1]);
     game.Then([&] { value = game.Flow().Bar().m_value; });
     game.Wait(3 * 1500);
     game.Then([&] { EXPECT_EQ(game.Flow().Bar().m_value, value) << "the bar stands still"; });
@@ -277,7 +264,7 @@ TEST(WindowControlsTest, AFloodOfPressesDuringACascadeIsHandledAfterwardsInOrder
         game.Click(kHelpTab);
     }
     game.Click(kGameTab);
-    game.Click(Point{52, 110});  // New
+    game.Click(kNew);
     game.Then([&] {
         EXPECT_EQ(game.Flow().Score().m_points, 0u) << "New came after the swap had scored";
         EXPECT_FALSE(game.Window().Controls().m_gameMenuButton->m_pressed);

@@ -17,17 +17,7 @@ using harness::Game;
 using platform::Message;
 using platform::MessageType;
 
-constexpr Point kGameTab{27, 307};
-constexpr Point kLevelTab{82, 307};
-constexpr Point kHighscoreTab{147, 307};
-constexpr Point kHelpTab{212, 307};
-constexpr Point kCornerPause{219, 15};
-constexpr Point kNew{52, 110};
-constexpr Point kLevelButtons[] = {{83, 208}, {83, 235}, {83, 262}};
-constexpr Point kHighscoreButtons[] = {{148, 208}, {148, 235}, {148, 262}};
-constexpr Point kAbout{187, 131};
-constexpr Point kAboutClose{222, 247};
-constexpr Point kHighscoreClose{222, 294};
+using namespace harness::at;
 
 std::uint64_t MovesAsked()
 {
