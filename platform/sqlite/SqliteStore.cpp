@@ -232,12 +232,19 @@ bool SqliteStore::Exec(const char* sql)
     return sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+void SqliteStore::NoteFailure()
+{
+    if (m_failure.empty()) m_failure = m_db ? sqlite3_errmsg(m_db.get()) : "no store";
+}
+
 void SqliteStore::WriteLost(const char* what)
 {
-    if (m_reportedLoss) return;
-    m_reportedLoss = true;
-    Report(std::string("a high score could not be written to ") + m_path.string() + " (" + what + ": " +
-           (m_db ? sqlite3_errmsg(m_db.get()) : "no store") + ")");
+    if (!m_reportedLoss) {
+        m_reportedLoss = true;
+        Report(std::string("a high score could not be written to ") + m_path.string() + " (" + what + ": " +
+               m_failure + ")");
+    }
+    m_failure.clear();
 }
 
 StoreKey SqliteStore::CreateKey(std::string_view path, bool* created)
@@ -320,6 +327,7 @@ StoreStatus SqliteStore::SetValue(StoreKey key, std::string_view name, std::uint
     sqlite3_reset(write);
     sqlite3_clear_bindings(write);
     if (rc == SQLITE_DONE) return StoreStatus::Ok;
+    NoteFailure();
     if (m_depth > 0) {
         m_unitOk = false;
     } else {
@@ -339,6 +347,7 @@ void SqliteStore::BeginTransaction()
     // IMMEDIATE takes the write lock now (waiting up to the busy timeout), so the reads that
     // decide a move and the move itself see one list that no other game changes between them.
     m_unitOk = sqlite3_step(m_begin.get()) == SQLITE_DONE;
+    if (!m_unitOk) NoteFailure();
     sqlite3_reset(m_begin.get());
 }
 
@@ -348,11 +357,13 @@ void SqliteStore::EndTransaction()
     if (!m_db) return;
     if (sqlite3_get_autocommit(m_db.get()) != 0) {
         // Never began (the store was busy past the timeout, or is read-only).
-        if (m_unitWrote) WriteLost("begin");
+        if (m_unitWrote) WriteLost("transaction");
+        m_failure.clear();
         return;
     }
     if (m_unitOk) {
         const int rc = sqlite3_step(m_commit.get());
+        if (rc != SQLITE_DONE) NoteFailure();
         sqlite3_reset(m_commit.get());
         if (rc == SQLITE_DONE) return;
     }

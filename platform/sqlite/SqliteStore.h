@@ -65,6 +65,7 @@ private:
     bool MoveAside(std::string& reason);
     Statement Prepare(const char* sql);
     bool Exec(const char* sql);
+    void NoteFailure();
     void WriteLost(const char* what);
 
     std::filesystem::path m_path;
@@ -78,6 +79,7 @@ private:
     bool m_unitOk = true;        // the outermost unit began and no write in it failed
     bool m_unitWrote = false;    // a write was attempted in the unit
     bool m_reportedLoss = false; // the one line about lost writes has been written
+    std::string m_failure;       // SQLite's words for the first failed write of the unit
 };
 
 }  // namespace platform::sqlite
