@@ -1,0 +1,25 @@
+// The first look of the game, as a player sees it on a first run.
+#include "tests/e2e/E2eTest.h"
+
+namespace e2e {
+namespace {
+
+TEST_F(E2eTest, StartScreenShowsScoreLevelAndDefaultBestInExactPixels)
+{
+    StartGame();
+    ASSERT_TRUE(Ok()) << "no game window\n" << m_game.Stderr();
+    const Image shot = Shot();
+    // Under Xvfb's 1024 x 768 screen the largest whole scale that fits is 2.
+    EXPECT_EQ(shot.width, 480);
+    EXPECT_EQ(shot.height, 640);
+    EXPECT_TRUE(BlocksUniform(shot, m_scale)) << "the picture is not scaled by whole pixels";
+    // A full board of the five shapes, none highlighted, nothing selected.
+    const BoardKinds kinds = Board(shot);
+    for (int i = 0; i < 64; ++i) EXPECT_GE(kinds[static_cast<std::size_t>(i)], 0) << "cell " << i;
+    // Everything but the random board: frame, time bar, status 0 / 1 / 1000, the four tabs.
+    ExpectGolden("start_screen", shot, shot, {kBoard});
+    CloseAndExpectStatusZero();
+}
+
+}  // namespace
+}  // namespace e2e
