@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Store.h"
+#include "platform/headless/MemoryStore.h"
 
 namespace platform::headless {
 
@@ -85,8 +87,8 @@ private:
     bool m_windowsAvailable = true;
 };
 
-// Installs a fresh headless backend (and an empty timer table) for the lifetime of the
-// object, and puts the previous backend back afterwards.
+// Installs a fresh headless backend (and an empty timer table and store) for the lifetime
+// of the object, and puts the previous backend and store back afterwards.
 class ScopedHeadless {
 public:
     ScopedHeadless();
@@ -96,10 +98,14 @@ public:
 
     HeadlessBackend& operator*() { return m_backend; }
     HeadlessBackend* operator->() { return &m_backend; }
+    // The empty store in memory that the run's high score lists go to.
+    MemoryStore& Store() { return m_store; }
 
 private:
     HeadlessBackend m_backend;
     Backend* m_previous;
+    MemoryStore m_store;
+    ScopedStore m_storeScope{m_store};
 };
 
 }  // namespace platform::headless

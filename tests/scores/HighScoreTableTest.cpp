@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/MemoryStore.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "tests/sqlite/TempFolder.h"
@@ -284,5 +285,24 @@ TEST_P(HighScoreTableTest, DamagedNamesAreNeverReadPastTheirBytes)
 
 INSTANTIATE_TEST_SUITE_P(Stores, HighScoreTableTest, ::testing::Values(Kind::Sqlite, Kind::Memory),
                          [](const auto& info) { return info.param == Kind::Sqlite ? "Sqlite" : "Memory"; });
+
+}  // namespace
+
+namespace {
+
+// The headless backend gives every run a store of its own: a game's lists never leak into
+// the next test, nor into the process's store.
+TEST(HeadlessStoreTest, EachHeadlessRunStartsFromTheDefaults)
+{
+    for (int run = 0; run < 2; ++run) {
+        platform::headless::ScopedHeadless headless;
+        HighScoreTable table;
+        EXPECT_EQ(table.BestScore(1), 1000u) << "run " << run;
+        table.Insert("run", 5000, 1);
+        EXPECT_EQ(headless.Store().Keys().size(), 3u);
+    }
+    HighScoreTable outside;
+    EXPECT_EQ(outside.BestScore(1), 1000u);
+}
 
 }  // namespace
