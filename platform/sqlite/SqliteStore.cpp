@@ -90,6 +90,11 @@ std::optional<std::filesystem::path> SqliteStore::DefaultPath()
 
 SqliteStore::SqliteStore(std::filesystem::path path) : m_path(std::move(path))
 {
+    if (m_path.empty()) {
+        Report("no folder for the high score file (neither XDG_DATA_HOME nor HOME is set); scores of this run are "
+               "not kept");
+        return;
+    }
     std::string reason;
     OpenResult result = TryOpen(reason);
     if (result == OpenResult::Unusable) {
@@ -129,9 +134,10 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason)
 {
     if (!MakeFolders(m_path.parent_path(), reason)) return OpenResult::CannotCreate;
 
-    // Made here rather than by SQLite, whose files would follow the umask.
+    // Made here rather than by SQLite, whose files would follow the umask. Links on the way
+    // (a linked ~/.local/share, say) are followed.
     if (!Exists(m_path)) {
-        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
         } else if (errno != EEXIST) {
@@ -141,7 +147,7 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason)
     }
 
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     m_db.reset(raw);
     if (rc != SQLITE_OK) {
         reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -159,8 +165,8 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason)
     {
         Statement check = Prepare("PRAGMA quick_check");
         int step = check ? sqlite3_step(check.get()) : sqlite3_errcode(m_db.get());
-        if (step != SQLITE_ROW ||
-            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)), "ok") != 0) {
+        const unsigned char* verdict = step == SQLITE_ROW ? sqlite3_column_text(check.get(), 0) : nullptr;
+        if (verdict == nullptr || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0) {
             const int code = sqlite3_errcode(m_db.get()) & 0xFF;
             reason = step == SQLITE_ROW ? "damaged" : sqlite3_errmsg(m_db.get());
             // Only a file that says it is broken is moved; a busy or unreadable one is left alone.

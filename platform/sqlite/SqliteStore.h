@@ -22,7 +22,8 @@ public:
     // Opens the database at `path`, creating it and its missing folders (folders 0700, the
     // file 0600). A file that is not a usable database is renamed aside with a time stamp
     // (never deleted) and a fresh one takes its place. When none can be had at all, every
-    // key is a null key. Either event writes one line to stderr.
+    // key is a null key, as also with an empty path. Either event writes one line to stderr.
+    // The game opens SqliteStore(DefaultPath().value_or("")).
     explicit SqliteStore(std::filesystem::path path);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;

@@ -115,6 +115,21 @@ TEST_F(SqliteStoreTest, FirstUseMakesTheFoldersAndTheFileForTheUserAlone)
     EXPECT_FALSE(std::filesystem::exists(DbPath().string() + "-journal")) << "nothing left over after a commit";
 }
 
+TEST_F(SqliteStoreTest, LinkedDataFolderIsFollowed)
+{
+    std::filesystem::create_directories(m_folder / "elsewhere");
+    std::filesystem::create_directory_symlink(m_folder / "elsewhere", m_folder / "data");
+    for (int run = 0; run < 2; ++run) {
+        SqliteStore store(DbPath());
+        ASSERT_TRUE(store.IsOpen());
+        EXPECT_FALSE(store.MovedAside());
+        HighScoreTable table(store);
+        if (run == 0) table.Insert("linked", 7000, 1);
+        EXPECT_EQ(table.BestScore(1), 7000u);
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "elsewhere/corvalen/highscores.db"));
+}
+
 TEST_F(SqliteStoreTest, ValuesKeepTheirTypeAndExactBytesAndDoNotFitSmallBuffers)
 {
     SqliteStore store(DbPath());
@@ -249,6 +264,17 @@ TEST_F(SqliteStoreTest, StoreThatCannotBeCreatedGivesNullKeys)
     table.ReadList(names, scores, 1);
     EXPECT_EQ(scores, std::vector<std::uint32_t>(10, 0u));
     EXPECT_EQ(names, std::vector<std::string>(10, ""));
+}
+
+TEST_F(SqliteStoreTest, NoFolderToPutTheStoreInGivesNullKeys)
+{
+    testing::internal::CaptureStderr();
+    SqliteStore store("");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    HighScoreTable table(store);
+    EXPECT_EQ(table.BestScore(1), 0u);
 }
 
 // Runs `body` as an ordinary user: as root, in a child process that gives up root (file
