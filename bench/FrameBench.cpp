@@ -1,5 +1,5 @@
 // Cost of one typical full frame composed in software, against the yardstick of clearing
-// and copying a whole 240 x 320 frame once (the frame's goal is at most three times that).
+// and copying a whole 240 x 320 frame once (the frame's goal is at most twice that).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -95,43 +95,66 @@ struct FrameArt {
     }
 };
 
+// The layers of one frame as the game draws them, bottom to top.
+enum class Layer { Cells, Frame, Texts, TimeBar, Controls, Box };
+constexpr Layer kLayers[] = {Layer::Cells, Layer::Frame, Layer::Texts, Layer::TimeBar, Layer::Controls, Layer::Box};
+
+void DrawLayer(const FrameArt& art, CGapiSurface& back, Layer layer)
+{
+    switch (layer) {
+    case Layer::Cells:
+        // Each cell fills its square and then draws its shape, cell after cell.
+        for (int row = 0; row < 8; ++row) {
+            for (int col = 0; col < 8; ++col) {
+                const Rect cell{16 + col * 26, 28 + row * 26, 42 + col * 26, 54 + row * 26};
+                back.FillRect(&cell, (row + col) % 2 ? 0x808080 : 0x909090, 0, nullptr);
+                back.BltFast(cell.left, cell.top, &art.shapes[(row * 3 + col) % 5], nullptr, GDBLTFAST_KEYSRC,
+                             nullptr);
+            }
+        }
+        break;
+    case Layer::Frame:
+        back.BltFast(0, 0, &art.topStrip, nullptr, GDBLTFAST_KEYSRC, nullptr);
+        back.BltFast(0, 28, &art.leftStrip, nullptr, GDBLTFAST_KEYSRC, nullptr);
+        back.BltFast(224, 28, &art.rightStrip, nullptr, GDBLTFAST_KEYSRC, nullptr);
+        back.BltFast(0, 236, &art.statusBar, nullptr, GDBLTFAST_KEYSRC, nullptr);
+        break;
+    case Layer::Texts:
+        back.DrawTextA(46, 260, "123450", &art.font, GDDRAWTEXT_CENTER);
+        back.DrawTextA(118, 260, "2", &art.font, GDDRAWTEXT_CENTER);
+        back.DrawTextA(192, 260, "987650", &art.font, GDDRAWTEXT_CENTER);
+        break;
+    case Layer::TimeBar: {
+        const Rect green{35, 12, 35 + 75, 17};
+        back.FillRect(&green, 0x00FF00, 0, nullptr);
+        GDBLTFASTFX barFx;
+        barFx.opacity = 140;
+        back.BltFast(33, 10, &art.timeBar, nullptr, GDBLTFAST_KEYSRC | GDBLTFAST_OPACITY, &barFx);
+        break;
+    }
+    case Layer::Controls:
+        for (int i = 0; i < 13; ++i) {
+            const int x = i < 4 ? i * 55 : (i % 3) * 60;
+            const int y = i < 4 ? 295 : 92 + (i - 4) * 22;
+            back.BltFast(x, y, &art.buttons[i], nullptr, GDBLTFAST_KEYSRC, nullptr);
+        }
+        break;
+    case Layer::Box: {
+        // The see-through box behind the About panel and the high score screen.
+        const Rect box{11, 80, 228, 254};
+        GDFILLRECTFX boxFx;
+        boxFx.opacity = 180;
+        back.FillRect(&box, 0x508200, GDFILLRECT_OPACITY, &boxFx);
+        break;
+    }
+    }
+}
+
 // One frame as the game draws it: board squares and shapes, the frame pictures, the three
 // numbers, the time bar, the controls and a see-through box.
 void ComposeFrame(const FrameArt& art, CGapiSurface& back)
 {
-    // Each cell fills its square and then draws its shape, cell after cell.
-    for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) {
-            const Rect cell{16 + col * 26, 28 + row * 26, 42 + col * 26, 54 + row * 26};
-            back.FillRect(&cell, (row + col) % 2 ? 0x808080 : 0x909090, 0, nullptr);
-            back.BltFast(cell.left, cell.top, &art.shapes[(row * 3 + col) % 5], nullptr, GDBLTFAST_KEYSRC, nullptr);
-        }
-    }
-    back.BltFast(0, 0, &art.topStrip, nullptr, GDBLTFAST_KEYSRC, nullptr);
-    back.BltFast(0, 28, &art.leftStrip, nullptr, GDBLTFAST_KEYSRC, nullptr);
-    back.BltFast(224, 28, &art.rightStrip, nullptr, GDBLTFAST_KEYSRC, nullptr);
-    back.BltFast(0, 236, &art.statusBar, nullptr, GDBLTFAST_KEYSRC, nullptr);
-
-    back.DrawTextA(46, 260, "123450", &art.font, GDDRAWTEXT_CENTER);
-    back.DrawTextA(118, 260, "2", &art.font, GDDRAWTEXT_CENTER);
-    back.DrawTextA(192, 260, "987650", &art.font, GDDRAWTEXT_CENTER);
-
-    const Rect green{35, 12, 35 + 75, 17};
-    back.FillRect(&green, 0x00FF00, 0, nullptr);
-    GDBLTFASTFX barFx;
-    barFx.opacity = 140;
-    back.BltFast(33, 10, &art.timeBar, nullptr, GDBLTFAST_KEYSRC | GDBLTFAST_OPACITY, &barFx);
-
-    for (int i = 0; i < 13; ++i) {
-        const int x = i < 4 ? i * 55 : (i % 3) * 60;
-        const int y = i < 4 ? 295 : 92 + (i - 4) * 22;
-        back.BltFast(x, y, &art.buttons[i], nullptr, GDBLTFAST_KEYSRC, nullptr);
-    }
-
-    const Rect box{11, 80, 228, 254};
-    GDFILLRECTFX boxFx;
-    boxFx.opacity = 180;
-    back.FillRect(&box, 0x508200, GDFILLRECT_OPACITY, &boxFx);
+    for (Layer layer : kLayers) DrawLayer(art, back, layer);
 }
 
 void BM_ComposeFullFrame(benchmark::State& state)
@@ -146,6 +169,21 @@ void BM_ComposeFullFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ComposeFullFrame);
+
+// Each layer alone, to see where a frame's time goes.
+void BM_FrameLayer(benchmark::State& state)
+{
+    const FrameArt art;
+    CGapiSurface back;
+    back.CreateSurface(kScreenW, kScreenH);
+    const Layer layer = kLayers[state.range(0)];
+    for (auto _ : state) {
+        DrawLayer(art, back, layer);
+        benchmark::DoNotOptimize(back.Pixels());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FrameLayer)->DenseRange(0, 5)->ArgName("layer");
 
 // The yardstick: clear a whole 32-bit frame and copy it once.
 void BM_ClearAndCopyFrame(benchmark::State& state)

@@ -186,25 +186,58 @@ CORVALEN_PIXEL_LOOP void FillRows(std::uint32_t* first, std::int64_t pitch, int 
     }
 }
 
-// Every byte of a pixel is one channel (the unused top byte stays 0), so the rows are
-// blended byte by byte in 16-bit arithmetic, which the compiler turns into wide multiplies.
+// Every byte of a pixel is one channel, the unused top byte too. Two channels share a 32-bit
+// lane, one in each 16-bit half (blue and red; green and the top byte): byte * (255 - alpha)
+// plus the colour's part and the rounding term stays below 2^16, so the halves never carry
+// into each other. Vectors work on the halves as 16-bit lanes, with 16-bit multiplies.
+using Halves16 = std::uint16_t __attribute__((vector_size(32)));
+
+inline void BlendOver(std::uint32_t& v, std::uint32_t inverse, std::uint32_t shareLow, std::uint32_t shareHigh)
+{
+    std::uint32_t low = (v & 0x00FF00FFu) * inverse + shareLow;
+    std::uint32_t high = ((v >> 8) & 0x00FF00FFu) * inverse + shareHigh;
+    // Per half: v * 257 >> 16, which is (v + (v >> 8)) >> 8 for every 16-bit v.
+    low = ((low + ((low >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    high = (high + ((high >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    v = low | high;
+}
+
+inline void BlendOver(Pixels8& v, Halves16 inverse, Halves16 shareLow, Halves16 shareHigh)
+{
+    auto low = reinterpret_cast<Halves16>(v & 0x00FF00FFu) * inverse + shareLow;
+    auto high = reinterpret_cast<Halves16>((v >> 8) & 0x00FF00FFu) * inverse + shareHigh;
+    low = (low + (low >> 8)) >> 8;
+    high = (high + (high >> 8)) >> 8;
+    v = reinterpret_cast<Pixels8>(low | (high << 8));
+}
+
 CORVALEN_PIXEL_LOOP void BlendFillRows(std::uint32_t* first, std::int64_t pitch, int width, int height,
                                        std::uint32_t colour, std::uint32_t alpha)
 {
-    const auto inverse = static_cast<std::uint16_t>(255 - alpha);
-    unsigned char colourBytes[4];
-    std::memcpy(colourBytes, &colour, sizeof colour);
-    std::uint16_t share[4];  // the colour's part of every pixel, with the rounding term
-    for (int c = 0; c < 4; ++c) share[c] = static_cast<std::uint16_t>(colourBytes[c] * alpha + 128);
+    const std::uint32_t inverse = 255 - alpha;
+    // The colour's part of every channel, with the rounding term, in the same two halves.
+    const std::uint32_t shareLow = (colour & 0x00FF00FFu) * alpha + 0x00800080u;
+    const std::uint32_t shareHigh = ((colour >> 8) & 0x00FF00FFu) * alpha + 0x00800080u;
+    Pixels8 lowPattern;
+    Pixels8 highPattern;
+    for (int i = 0; i < kLanes; ++i) {
+        lowPattern[i] = shareLow;
+        highPattern[i] = shareHigh;
+    }
+    const Halves16 inverses = reinterpret_cast<Halves16>(Pixels8{} + (inverse | inverse << 16));
+    const auto lows = reinterpret_cast<Halves16>(lowPattern);
+    const auto highs = reinterpret_cast<Halves16>(highPattern);
+    const int chunked = width - width % kLanes;
     for (int row = 0; row < height; ++row) {
-        auto* bytes = reinterpret_cast<unsigned char*>(first + row * pitch);
-        for (int i = 0; i < width * 4; i += 4) {
-            for (int c = 0; c < 4; ++c) {
-                // v * 257 >> 16 is (v + (v >> 8)) >> 8 for every 16-bit v: one high-half multiply.
-                const auto v = static_cast<std::uint16_t>(bytes[i + c] * inverse + share[c]);
-                bytes[i + c] = static_cast<unsigned char>((std::uint32_t{v} * 257u) >> 16);
-            }
+        std::uint32_t* d = first + row * pitch;
+        // Each pixel is read before it is written, so unlike the copies no chunk may overlap.
+        for (int i = 0; i < chunked; i += kLanes) {
+            Pixels8 v;
+            std::memcpy(&v, d + i, sizeof v);
+            BlendOver(v, inverses, lows, highs);
+            std::memcpy(d + i, &v, sizeof v);
         }
+        for (int i = chunked; i < width; ++i) BlendOver(d[i], inverse, shareLow, shareHigh);
     }
 }
 

@@ -318,6 +318,36 @@ TEST(FillRect, Flag1BlendsTheColourAtTheRecordsOpacity)
     }
 }
 
+TEST(FillRect, TranslucentFillRoundsEveryChannelToNearestForEveryOpacity)
+{
+    // Each channel of the result is (below * (255 - opacity) + colour * opacity) / 255,
+    // rounded to nearest, alike for all three channels and whatever their neighbours hold.
+    // 259 columns: every byte value below, and a row end that is not a whole vector.
+    constexpr int kWidth = 259;
+    auto channel = [](int x, int shift) { return static_cast<std::uint32_t>((x * (shift + 1) * 37 + shift) & 0xFF); };
+    for (std::uint32_t c = 0; c < 256; c += 5) {
+        const ColorRef colour = c | ((255 - c) << 8) | (((c * 37) & 0xFF) << 16);
+        for (std::uint32_t opacity = 0; opacity < 256; ++opacity) {
+            CGapiSurface s;
+            s.CreateSurface(kWidth, 1);
+            for (int x = 0; x < kWidth; ++x) s.SetPixel(x, 0, channel(x, 0) | channel(x, 1) << 8 | channel(x, 2) << 16);
+            GDFILLRECTFX fx;
+            fx.opacity = opacity;
+            ASSERT_EQ(s.FillRect(nullptr, colour, GDFILLRECT_OPACITY, &fx), GD_OK);
+            for (int x = 0; x < kWidth; ++x) {
+                ColorRef want = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const std::uint32_t below = channel(x, k);
+                    const std::uint32_t top = (colour >> (8 * k)) & 0xFF;
+                    want |= ((below * (255 - opacity) + top * opacity + 127) / 255) << (8 * k);
+                }
+                ASSERT_EQ(s.GetPixel(x, 0), want) << "colour " << std::hex << colour << " opacity " << std::dec
+                                                  << opacity << " column " << x;
+            }
+        }
+    }
+}
+
 TEST(FillRect, BadArgumentsFillNothing)
 {
     CGapiSurface s = Solid(2, 2, 0x111111);
