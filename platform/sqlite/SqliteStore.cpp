@@ -177,7 +177,11 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason)
 
     if (!Exec(kSchema) && sqlite3_db_readonly(m_db.get(), "main") != 1) {
         reason = sqlite3_errmsg(m_db.get());
-        return (sqlite3_errcode(m_db.get()) & 0xFF) == SQLITE_BUSY ? OpenResult::CannotCreate : OpenResult::Unusable;
+        // Names taken by something else, or a damaged file, make it not ours; a full disk or
+        // a busy store is no fault of the file.
+        const int code = sqlite3_errcode(m_db.get()) & 0xFF;
+        const bool broken = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+        return broken ? OpenResult::Unusable : OpenResult::CannotCreate;
     }
 
     m_findKey = Prepare("SELECT id FROM store_keys WHERE name = ?1");

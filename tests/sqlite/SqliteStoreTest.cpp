@@ -176,11 +176,13 @@ TEST_F(SqliteStoreTest, UnusableFilesAreMovedAsideAndAFreshStoreStarts)
         }
         std::filesystem::resize_file(path, 1000);  // the header promises more pages than there are
     };
-    const auto makeForeign = [](const std::filesystem::path& path) {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE store_values(x); CREATE TABLE store_keys(y);", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+    const auto makeForeign = [](const char* sql) {
+        return [sql](const std::filesystem::path& path) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        };
     };
     const struct {
         const char* name;
@@ -189,7 +191,8 @@ TEST_F(SqliteStoreTest, UnusableFilesAreMovedAsideAndAFreshStoreStarts)
         {"garbage", [&](const auto& path) { WriteFile(path, garbage); }},
         {"text", [](const auto& path) { WriteFile(path, "my high scores, do not delete\n"); }},
         {"truncated database", makeValidThenTruncate},
-        {"tables of another shape", makeForeign},
+        {"tables of another shape", makeForeign("CREATE TABLE store_values(x); CREATE TABLE store_keys(y);")},
+        {"a view in a table's name", makeForeign("CREATE VIEW store_keys AS SELECT 1 AS id;")},
         {"a folder", [](const auto& path) { std::filesystem::create_directories(path / "inner"); }},
     };
     for (const auto& c : cases) {
