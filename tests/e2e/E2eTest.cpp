@@ -152,7 +152,18 @@ void E2eTest::ExpectGolden(const std::string& name, const Image& shot, const Ima
     const std::filesystem::path golden = std::filesystem::path(CORVALEN_TEST_DATA) / (name + ".png");
     const char* update = std::getenv("CORVALEN_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(SavePng(MakeGolden(shot, reference, ToBoxes(variable, m_scale)), golden)) << golden;
+        Image made = MakeGolden(shot, reference, ToBoxes(variable, m_scale));
+        // A pixel of a menu or panel may by chance have the colour of the board behind it in
+        // one run; another run (another board) shows it is the panel's own: exact wins.
+        Image earlier;
+        if (LoadPng(golden, earlier) && earlier.width == made.width && earlier.height == made.height) {
+            for (std::size_t i = 0; i < made.pixels.size(); ++i) {
+                if ((made.pixels[i] >> 24) != kExact && (earlier.pixels[i] >> 24) == kExact) {
+                    made.pixels[i] = earlier.pixels[i];
+                }
+            }
+        }
+        ASSERT_TRUE(SavePng(made, golden)) << golden;
         return;
     }
     Image expected;

@@ -128,7 +128,12 @@ std::size_t CountMismatches(const Image& golden, const Image& shot, const Image&
             if ((g >> 24) == kReference) expected = reference.At(x, y) | 0xFF000000u;
             if ((g >> 24) == kUnderBox) expected = UnderBox(reference.At(x, y));
             if (seen != expected) {
-                if (count == 0) where = std::to_string(x) + "," + std::to_string(y);
+                if (count == 0) {
+                    char detail[160];
+                    std::snprintf(detail, sizeof detail, "%d,%d (golden %08X, seen %08X, reference %08X)", x, y, g,
+                                  seen, reference.At(x, y));
+                    where = detail;
+                }
                 ++count;
             }
         }
