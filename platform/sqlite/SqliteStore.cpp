@@ -175,12 +175,17 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason)
         }
     }
 
-    if (!Exec(kSchema) && sqlite3_db_readonly(m_db.get(), "main") != 1) {
-        reason = sqlite3_errmsg(m_db.get());
+    // Schema and statements in one unit, so a file that turns out not to be ours is moved
+    // aside exactly as it was found.
+    const bool began = Exec("BEGIN");
+    const bool schemaOk = Exec(kSchema);
+    if (!schemaOk) reason = sqlite3_errmsg(m_db.get());
+    const int schemaCode = sqlite3_errcode(m_db.get()) & 0xFF;
+    if (!schemaOk && sqlite3_db_readonly(m_db.get(), "main") != 1) {
+        if (began) Exec("ROLLBACK");
         // Names taken by something else, or a damaged file, make it not ours; a full disk or
         // a busy store is no fault of the file.
-        const int code = sqlite3_errcode(m_db.get()) & 0xFF;
-        const bool broken = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+        const bool broken = schemaCode == SQLITE_ERROR || schemaCode == SQLITE_NOTADB || schemaCode == SQLITE_CORRUPT;
         return broken ? OpenResult::Unusable : OpenResult::CannotCreate;
     }
 
@@ -194,9 +199,15 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason)
     m_commit = Prepare("COMMIT");
     m_rollback = Prepare("ROLLBACK");
     if (!m_findKey || !m_addKey || !m_readValue || !m_writeValue || !m_begin || !m_commit || !m_rollback) {
-        // Tables of the same names but another shape: not our file.
+        // Tables or views of the same names but another shape: not our file.
         reason = sqlite3_errmsg(m_db.get());
+        if (began) Exec("ROLLBACK");
         return OpenResult::Unusable;
+    }
+    if (began && !Exec("COMMIT")) {
+        reason = sqlite3_errmsg(m_db.get());
+        Exec("ROLLBACK");
+        return OpenResult::CannotCreate;
     }
     return OpenResult::Opened;
 }
