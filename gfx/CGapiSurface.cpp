@@ -202,7 +202,7 @@ inline void BlendOver(std::uint32_t& v, std::uint32_t inverse, std::uint32_t sha
     v = low | high;
 }
 
-inline void BlendOver(Pixels8& v, Halves16 inverse, Halves16 shareLow, Halves16 shareHigh)
+inline void BlendOver(Pixels8& v, const Halves16& inverse, const Halves16& shareLow, const Halves16& shareHigh)
 {
     auto low = reinterpret_cast<Halves16>(v & 0x00FF00FFu) * inverse + shareLow;
     auto high = reinterpret_cast<Halves16>((v >> 8) & 0x00FF00FFu) * inverse + shareHigh;
