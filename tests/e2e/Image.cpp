@@ -141,6 +141,17 @@ std::size_t CountMismatches(const Image& golden, const Image& shot, const Image&
     return count;
 }
 
+Image Crop(const Image& image, Box box)
+{
+    Image out;
+    out.width = box.right - box.left;
+    out.height = box.bottom - box.top;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) out.pixels.push_back(image.At(x, y));
+    }
+    return out;
+}
+
 Image Shrink(const Image& image, int factor)
 {
     Image out;

@@ -45,6 +45,9 @@ Image MakeGolden(const Image& shot, const Image& reference, const std::vector<Bo
 // Pixels of `shot` that break the golden; `where` gets the first one as "x,y".
 std::size_t CountMismatches(const Image& golden, const Image& shot, const Image& reference, std::string& where);
 
+// The pixels of `box` as an image of their own.
+Image Crop(const Image& image, Box box);
+
 // An image scaled down by a whole factor, one pixel of each block.
 Image Shrink(const Image& image, int factor);
 // Whether every factor x factor block of the image holds one colour (exact nearest scaling).
