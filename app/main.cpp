@@ -25,14 +25,10 @@ int main()
     platform::InstallResources(EmbeddedResources());
     platform::SetBackend(backend.get());
 
-    // The store reports its own trouble in one line and the game goes on without it.
-    std::unique_ptr<platform::sqlite::SqliteStore> store;
-    if (const auto path = platform::sqlite::SqliteStore::DefaultPath()) {
-        store = std::make_unique<platform::sqlite::SqliteStore>(*path);
-        platform::SetStore(store.get());
-    } else {
-        std::fprintf(stderr, "corvalen: no home folder for the high scores; this run's scores are not kept\n");
-    }
+    // The store reports its own trouble in one line; without one (no home folder, a
+    // read-only disk) its keys are null: the game plays and the scores of this run are lost.
+    platform::sqlite::SqliteStore store(platform::sqlite::SqliteStore::DefaultPath().value_or(""));
+    platform::SetStore(&store);
 
     GameApp app;
     const int status = app.InitInstance();
