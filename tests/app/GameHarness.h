@@ -19,9 +19,7 @@
 #include "app/Layout.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
-#include "platform/Store.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/MemoryStore.h"
 #include "res/EmbeddedResources.h"
 
 namespace harness {
@@ -119,8 +117,9 @@ inline std::pair<Cell*, Cell*> RejectedSwap(const Board& board)
     return {nullptr, nullptr};
 }
 
-// A fresh headless backend, the resources, an empty store and the window built on them; the script is
-// posted before Run, which runs the window's modal loop until the script is used up.
+// A fresh headless backend (with an empty store of its own), the resources and the window
+// built on them; the script is posted before Run, which runs the window's modal loop until
+// the script is used up.
 class Game {
 public:
     Game() = default;
@@ -156,9 +155,6 @@ public:
 private:
     platform::headless::ScopedHeadless m_headless;
     platform::ScopedResources m_resources{EmbeddedResources()};
-    // A store of its own, so that every game starts from the default lists.
-    platform::headless::MemoryStore m_store;
-    platform::ScopedStore m_scopedStore{m_store};
     GameDialog m_window;
 };
 
