@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include <SDL.h>
+
 #include "platform/Resources.h"
 #include "platform/SoundSlots.h"
 #include "platform/sdl/SdlSound.h"
@@ -24,13 +26,25 @@ void BM_FirstSoundAfterQuietSpell(benchmark::State& state)
     const auto click = platform::FindResource("WAVE", kClickWaveResource);
     SdlSound sound;
     sound.Play(click);  // decoded and converted once, as in the game after its first click
+    // The click's length as queued: its own samples, as the device plays its format.
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(click.data(), static_cast<int>(click.size())), 1, &spec, &samples, &length) ==
+            nullptr ||
+        !sound.IsDeviceOpen() || sound.DeviceSpec().freq != spec.freq || sound.DeviceSpec().format != spec.format ||
+        sound.DeviceSpec().channels != spec.channels) {
+        SDL_FreeWAV(samples);
+        state.SkipWithError("no device, or one that plays another format than the click's");
+        return;
+    }
+    SDL_FreeWAV(samples);
     for (auto _ : state) {
         sound.CloseIfQuiet(SdlSound::Clock::now() + std::chrono::hours(1));  // the spell is over
         const auto start = SdlSound::Clock::now();
         sound.Play(click);
-        const std::uint32_t queued = sound.QueuedBytes();
         // Until the device has taken its first buffer of the click.
-        while (sound.IsDeviceOpen() && sound.QueuedBytes() >= queued &&
+        while (sound.IsDeviceOpen() && sound.QueuedBytes() >= length &&
                SdlSound::Clock::now() - start < std::chrono::seconds(1)) {
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }

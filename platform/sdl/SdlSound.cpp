@@ -83,8 +83,9 @@ bool SdlSound::EnsureDevice(Clock::time_point now)
         CloseDevice();  // the subsystem too, so no driver thread lingers
         return false;
     }
+    // Left paused until the first sound is queued: started empty, the device would take its
+    // first buffer of silence and the sound would begin a buffer later.
     m_lastFailure.reset();
-    SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
 
@@ -131,6 +132,7 @@ void SdlSound::Play(std::span<const unsigned char> wave, Clock::time_point now)
 
     SDL_ClearQueuedAudio(m_device);
     if (SDL_QueueAudio(m_device, data.data(), static_cast<Uint32>(data.size())) != 0) return;
+    if (SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PAUSED) SDL_PauseAudioDevice(m_device, 0);
     const std::uint64_t rate = std::max<std::uint64_t>(BytesPerSecond(m_spec), 1);
     m_quietSince = now + std::chrono::duration_cast<Clock::duration>(
                              std::chrono::microseconds(data.size() * std::uint64_t{1'000'000} / rate));
