@@ -38,6 +38,7 @@ BoardKinds BoardReader::Read(const Image& screen) const
 {
     BoardKinds kinds;
     kinds.fill(-1);
+    if (screen.width < 240 || screen.height < 320) return kinds;  // no picture (the window went)
     for (int index = 0; index < 64; ++index) {
         const int left = kLeft + kCell * (index % 8);
         const int top = kTop + kCell * (index / 8);

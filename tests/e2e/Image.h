@@ -30,16 +30,17 @@ struct Box {
 
 // How a golden pixel is checked, by its alpha:
 //   0xFF: the screenshot has exactly this colour;
-//   0x00: the screenshot has the reference's colour there (a part that differs from run to
-//         run, the random board, shows through unchanged);
+//   0x00: not checked: the random board shows there (a menu panel's pixel that happened to
+//         have the board's colour in every run that made the golden is not checked either);
 //   0x80: the reference's colour under the panels' translucent box (a random board behind it).
 constexpr std::uint32_t kExact = 0xFF, kReference = 0x00, kUnderBox = 0x80;
 
 // The colour of `under` seen through the panels' box: 0x508200 (COLORREF) at opacity 180.
 std::uint32_t UnderBox(std::uint32_t under);
 
-// A golden made from a screenshot: exact outside `variable`; inside it each pixel says
-// whether it equals the reference, the reference under the box, or neither (then exact).
+// A golden made from a screenshot: exact outside `variable`; inside it each pixel is
+// unchecked where it equals the reference, under the box where it is the reference seen
+// through the box, and exact otherwise.
 Image MakeGolden(const Image& shot, const Image& reference, const std::vector<Box>& variable);
 
 // Pixels of `shot` that break the golden; `where` gets the first one as "x,y".

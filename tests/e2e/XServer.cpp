@@ -33,6 +33,10 @@ unsigned long KeysymOf(const std::string& text, std::size_t& i)
     return 0x01000000ul + code;
 }
 
+// The game's windows come and go under our feet (a window may be gone between the listing
+// and the question about it); Xlib's default handler would end the test program.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
 void Sync(Display* display)
 {
     XSync(display, False);
@@ -75,6 +79,7 @@ XServer::XServer()
         return;
     }
     m_name = ":" + number;
+    XSetErrorHandler(IgnoreErrors);
     m_display = XOpenDisplay(m_name.c_str());
     if (m_display == nullptr) {
         m_error = "cannot connect to Xvfb on " + m_name;
