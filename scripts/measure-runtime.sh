@@ -65,14 +65,14 @@ memory() {
     "/proc/$game_pid/status"
 }
 cpu_ns() {  # time on a CPU of every thread so far
-  cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'
+  cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'
 }
 switches() {  # tid name voluntary nonvoluntary, a line per thread
   for t in /proc/"$game_pid"/task/*; do
     echo "$(basename "$t") $(cat "$t/comm") $(awk '/^voluntary_ctxt_switches/ {v=$2} /^nonvoluntary_ctxt_switches/ {n=$2} END {print v, n}' "$t/status")"
   done
 }
-xvfb_ns() { cat /proc/"$xvfb_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
+xvfb_ns() { cat /proc/"$xvfb_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 main_switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game_pid/status"; }
 now_ns() { date +%s%N; }
 
