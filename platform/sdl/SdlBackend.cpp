@@ -131,9 +131,41 @@ SdlBackend::~SdlBackend()
     m_sound.reset();
 }
 
-std::uint32_t SdlBackend::TickCount() { return static_cast<std::uint32_t>(SDL_GetTicks64()); }
+namespace {
+// How far the clock moves at every reading once the game is ending: more than any animation
+// step, so that each one ends at its next frame.
+constexpr Uint64 kEndingStepMs = 1000;
+}  // namespace
 
-void SdlBackend::Sleep(std::uint32_t ms) { SDL_Delay(ms); }
+std::uint32_t SdlBackend::TickCount()
+{
+    if (m_ending) m_skew += kEndingStepMs;
+    return static_cast<std::uint32_t>(SDL_GetTicks64() + m_skew);
+}
+
+void SdlBackend::Sleep(std::uint32_t ms)
+{
+    if (!m_ending) SDL_Delay(ms);
+}
+
+bool SdlBackend::Ending()
+{
+    if (m_ending || m_windows.empty()) return m_ending;
+    // The events stay queued: the loop handles the close as usual once the handler returns.
+    SDL_PumpEvents();
+    if (SDL_HasEvent(SDL_QUIT)) {
+        m_ending = true;
+        return true;
+    }
+    SDL_Event events[32];
+    const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i) {
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && events[i].window.windowID == m_windows.front().id) {
+            m_ending = true;
+        }
+    }
+    return m_ending;
+}
 
 std::unique_ptr<NativeWindow> SdlBackend::CreateWindow(const WindowDesc& desc, Dialog& dialog)
 {

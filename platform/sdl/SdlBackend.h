@@ -66,6 +66,12 @@ public:
     // Called by a window as it goes.
     void ForgetWindow(const SdlWindow* window);
 
+    // Called by every frame: whether the player or the session has asked the game to end
+    // (the main window's close box, a quit such as SIGTERM) while a handler still runs. From
+    // then on nothing is shown any more and time runs fast, so that a running animation ends
+    // at once and the waiting close is handled within a frame.
+    bool Ending();
+
 private:
     struct SdlLibrary {
         ~SdlLibrary();
@@ -86,6 +92,8 @@ private:
     std::unique_ptr<SdlSound> m_sound;
     std::vector<OpenWindow> m_windows;  // in the order they were made: the first is the main one
     std::unique_ptr<SignalWatcher> m_signals;
+    bool m_ending = false;
+    std::uint64_t m_skew = 0;  // milliseconds the clock has been moved on since the end was asked for
 };
 
 }  // namespace platform::sdl

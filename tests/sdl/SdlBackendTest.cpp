@@ -2,6 +2,8 @@
 // signals and the quiet sound device, with no display needed. Suites that open a window say so.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -229,6 +231,59 @@ TEST_F(SdlRealWindow, QuitAndRestartGoToTheFirstWindowsDialog)
     restart.type = m_backend->RestartEventType();
     EXPECT_EQ(m_backend->Translate(quit)->target, &m_main);
     EXPECT_EQ(m_backend->Translate(restart)->target, &m_main);
+}
+
+// A close asked for while a handler runs (an animation drawing its frames) ends the
+// animation at once: nothing is shown any more, sleeps return, the clock runs fast. Only the
+// main window's close box or a quit counts; the name entry's close box does not.
+TEST_F(SdlRealWindow, AnEndAskedForDuringAnAnimationLetsItFinishAtOnce)
+{
+    Dialog nameDialog{Desc(105, 88)};
+    SdlWindow* main = Open(m_main, Desc());
+    SdlWindow* name = Open(nameDialog, Desc(105, 88));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(name, nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_FALSE(m_backend->Ending());
+
+    SDL_Event closeName{};
+    closeName.type = SDL_WINDOWEVENT;
+    closeName.window.event = SDL_WINDOWEVENT_CLOSE;
+    closeName.window.windowID = SDL_GetWindowID(name->Handle());
+    SDL_PushEvent(&closeName);
+    EXPECT_FALSE(m_backend->Ending()) << "the name entry's close box ends only that dialog";
+
+    for (const bool viaQuit : {false, true}) {
+        SCOPED_TRACE(viaQuit ? "a quit" : "the main window's close box");
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        auto backend = std::move(m_backend);
+        m_windows.clear();
+        backend.reset();
+        std::string error;
+        m_backend = SdlBackend::Create(error);
+        ASSERT_NE(m_backend, nullptr) << error;
+        platform::SetBackend(m_backend.get());
+        SdlWindow* window = Open(m_main, Desc());
+        ASSERT_NE(window, nullptr);
+        SDL_Event event{};
+        if (viaQuit) {
+            event.type = SDL_QUIT;
+        } else {
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            event.window.windowID = SDL_GetWindowID(window->Handle());
+        }
+        SDL_PushEvent(&event);
+        EXPECT_TRUE(m_backend->Ending());
+        const std::uint32_t before = m_backend->TickCount();
+        const auto start = std::chrono::steady_clock::now();
+        m_backend->Sleep(2000);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+        EXPECT_GE(m_backend->TickCount() - before, 1000u) << "every animation step ends at its next frame";
+        // The close is still there for the loop to handle as usual.
+        SDL_PumpEvents();
+        EXPECT_TRUE(SDL_HasEvent(viaQuit ? SDL_QUIT : SDL_WINDOWEVENT));
+    }
 }
 
 TEST_F(SdlRealWindow, TypingIsOnOnlyWhileADialogAboveTheMainWindowIsOpen)
