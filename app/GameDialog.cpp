@@ -24,7 +24,9 @@ platform::WindowDesc MainWindowDesc()
     desc.title = "Corvalen";
     desc.logicalWidth = layout::kScreenWidth;
     desc.logicalHeight = layout::kScreenHeight;
-    DecodePng(platform::FindResource("ICON", kIconId), desc.iconWidth, desc.iconHeight, desc.iconPixels);
+    desc.loadIcon = [](platform::WindowDesc& icon) {
+        DecodePng(platform::FindResource("ICON", kIconId), icon.iconWidth, icon.iconHeight, icon.iconPixels);
+    };
     return desc;
 }
 

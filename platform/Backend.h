@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +37,9 @@ struct WindowDesc {
     std::vector<std::uint32_t> iconPixels{};
     int iconWidth = 0;
     int iconHeight = 0;
+    // Or a way to fill the three icon fields later: a desktop backend calls it once the window
+    // shows its first frame, so that decoding the icon never delays that frame.
+    std::function<void(WindowDesc&)> loadIcon{};
     Dialog* owner = nullptr;      // the window a modal dialog belongs to
 };
 

@@ -82,6 +82,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDe
         return nullptr;
     }
     window->m_pendingIcon = CreateIconSurface(desc);
+    window->m_loadIcon = desc.loadIcon;
 
     if (RendererRequested(SDL_getenv("SDL_RENDER_DRIVER"), SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"))) {
         window->m_presenter = RendererPresenter::Create(window->m_window.get(), error);
@@ -156,6 +157,12 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
     if (!m_presenter->Show() && !m_onRenderer && FallBackToRenderer(SDL_GetError()) &&
         m_presenter->Draw(pixels, width, height, pitch)) {
         m_presenter->Show();
+    }
+    if (m_loadIcon) {
+        WindowDesc icon;
+        m_loadIcon(icon);
+        m_loadIcon = nullptr;
+        m_pendingIcon = CreateIconSurface(icon);
     }
     if (m_pendingIcon != nullptr) {
         SDL_SetWindowIcon(m_window.get(), m_pendingIcon.get());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<Presenter> m_presenter;
     bool m_onRenderer = false;
     SurfacePtr m_pendingIcon;  // set once the window shows: not on the way to the first frame
+    std::function<void(WindowDesc&)> m_loadIcon;  // decoded then, when the description defers it
     bool m_shown = false;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;

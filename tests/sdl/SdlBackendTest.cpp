@@ -118,6 +118,27 @@ TEST_F(SdlRealWindow, WindowWithAnIconOpens)
     EXPECT_NE(Open(m_main, desc), nullptr);
 }
 
+// A deferred icon is decoded once, after the first frame has been shown, never before it.
+TEST_F(SdlRealWindow, ADeferredIconIsLoadedOnceTheFirstFrameShows)
+{
+    WindowDesc desc = Desc();
+    int loads = 0;
+    desc.loadIcon = [&loads](WindowDesc& icon) {
+        ++loads;
+        icon.iconWidth = 1;
+        icon.iconHeight = 1;
+        icon.iconPixels = {0x00FF0000};
+    };
+    SdlWindow* window = Open(m_main, desc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(loads, 0);
+    const std::vector<std::uint32_t> frame(static_cast<std::size_t>(desc.logicalWidth) * desc.logicalHeight);
+    window->Present(frame.data(), desc.logicalWidth, desc.logicalHeight, desc.logicalWidth);
+    EXPECT_EQ(loads, 1);
+    window->Present(frame.data(), desc.logicalWidth, desc.logicalHeight, desc.logicalWidth);
+    EXPECT_EQ(loads, 1);
+}
+
 TEST_F(SdlRealWindow, TranslatesEventsIntoMessagesForTheWindowsDialog)
 {
     SdlWindow* window = Open(m_main, Desc());
