@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libspng-dev libsqlite3-dev
           libgtest-dev libbenchmark-dev desktop-file-utils appstream groff-base
-          xvfb libx11-dev libxtst-dev)
+          xvfb libx11-dev libxtst-dev libxdamage-dev xdotool valgrind)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
