@@ -53,6 +53,9 @@ void GameProcess::Start(const std::string& display, const std::map<std::string, 
     env["SDL_VIDEODRIVER"] = "x11";
     env["SDL_AUDIODRIVER"] = "dummy";
     env["LANG"] = "C.UTF-8";
+    // Under the sanitizers: the leak check at exit, with the libraries' own leftovers suppressed.
+    std::string lsan = env.count("LSAN_OPTIONS") ? env["LSAN_OPTIONS"] + ":" : "";
+    env["LSAN_OPTIONS"] = lsan + "print_suppressions=0:suppressions=" CORVALEN_SOURCE_DIR "/tests/e2e/lsan.supp";
     for (const auto& [name, value] : extra) {
         if (value.empty()) {
             env.erase(name);
