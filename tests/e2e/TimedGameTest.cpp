@@ -83,6 +83,11 @@ TEST_F(TimedGameTest, Level3GamePlayedToItsEndTakesANameWithAnAccentIntoTheList)
     ASSERT_TRUE(Ok()) << m_game.Stderr();
     const Window entry = PlayLevel3ToTheNameEntry();
     ASSERT_NE(entry, 0u);
+    // A window of its own, at the main window's scale, holding the 210 x 169 picture.
+    int x = 0, y = 0, width = 0, height = 0;
+    X().Geometry(entry, x, y, width, height);
+    EXPECT_EQ(width, 210 * m_scale);
+    EXPECT_GE(height, 169 * m_scale);
     ExpectGolden("name_entry", X().Screenshot(entry), X().Screenshot(entry), {});
     X().Focus(entry);
     X().Type("Jos\xC3\xA9");
