@@ -2,7 +2,10 @@
 // time, the name window, and the rows of a high score screen.
 #pragma once
 
+#include <signal.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 namespace e2e {
 
 inline constexpr Spot kLevel2Button{83, 235}, kLevel3Button{83, 262};
+inline constexpr Area kScoreBox{15, 260, 77, 283};
 inline constexpr Spot kHighScores1{148, 208}, kHighScores2{148, 235}, kHighScores3{148, 262};
 
 inline bool Readable(const BoardKinds& kinds)
@@ -39,8 +43,9 @@ protected:
     bool PlayMoves(int count)
     {
         for (int made = 0; made < count;) {
-            const Image shot = WaitStill(500ms, {kTimeBar});
-            const BoardKinds kinds = Board(shot);
+            BoardKinds kinds = Board(WaitStill(500ms, {kTimeBar}));
+            // A frame between two steps of a slow animation may have looked still.
+            for (int tries = 0; !Readable(kinds) && tries < 3; ++tries) kinds = Board(WaitStill(500ms, {kTimeBar}));
             if (!Readable(kinds)) return false;
             const auto move = BoardReader::FindMove(kinds);
             if (!move) return false;
@@ -50,52 +55,69 @@ protected:
         return true;
     }
 
-    // Whether the TIME IS UP picture stands under the words Game Over (its white is its key).
-    bool ShowsTimeUp(const Image& logical) const
+    // Whether a picture keyed by white stands at the reason's place under the words Game Over.
+    static bool ShowsReason(const Image& picture, const Image& logical)
     {
-        if (m_timeUp.width == 0 || logical.width < 240 || logical.height < 320) return false;
-        for (int y = 0; y < m_timeUp.height; ++y) {
-            for (int x = 0; x < m_timeUp.width; ++x) {
-                const std::uint32_t p = m_timeUp.At(x, y) & 0x00FFFFFFu;
+        if (picture.width == 0 || logical.width < 240 || logical.height < 320) return false;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const std::uint32_t p = picture.At(x, y) & 0x00FFFFFFu;
                 if (p != 0xFFFFFF && p != (logical.At(30 + x, 185 + y) & 0x00FFFFFFu)) return false;
             }
         }
         return true;
     }
 
-    // Waits for the end of the game by time; the frame that shows it, or an empty image.
-    Image WaitTimeUp(std::chrono::milliseconds limit)
+    // Waits for the end of the game; the frame that shows it (empty when none came), and
+    // whether it ended by time.
+    Image WaitGameOver(std::chrono::milliseconds limit, bool& timeUp)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             Image shot = Shot();
-            if (ShowsTimeUp(Logical(shot))) return shot;
+            timeUp = ShowsReason(m_timeUp, Logical(shot));
+            if (timeUp || ShowsReason(m_noMoves, Logical(shot))) return shot;
             std::this_thread::sleep_for(100ms);
         }
         return {};
     }
 
     // Plays level 3 until the name window shows: enough moves for more than the default
-    // tenth score (100), then nothing until the time runs out.
+    // tenth score (100), then nothing until the time runs out. A board that runs out of
+    // moves first (rare) is thrown away with its store, and a fresh game tries again.
     Window PlayLevel3ToTheNameEntry()
     {
-        StartLevel(kLevel3Button);
-        EXPECT_TRUE(PlayMoves(11)) << "could not read the board or find a move";
-        const Image lastStill = WaitStill(500ms, {kTimeBar});
-        const Image over = WaitTimeUp(90s);
-        EXPECT_FALSE(over.pixels.empty()) << "the game did not end by time";
-        if (over.pixels.empty()) return 0;
-        // The board stands as it was left; the bar and the score are this game's.
-        Image reference = lastStill;
-        for (Area a : {kTimeBar, Area{15, 260, 77, 283}}) {
-            for (int y = a.top * m_scale; y < a.bottom * m_scale; ++y) {
-                for (int x = a.left * m_scale; x < a.right * m_scale; ++x) reference.At(x, y) = over.At(x, y);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                m_game.Signal(SIGKILL);
+                m_game.WaitExit(10s);
+                std::filesystem::remove_all(m_game.DataHome());
+                StartGame();
+                if (!Ok()) break;
             }
+            StartLevel(kLevel3Button);
+            const bool played = PlayMoves(11);
+            const Image lastStill = WaitStill(500ms, {kTimeBar});
+            bool timeUp = false;
+            const Image over = WaitGameOver(played ? 90s : 1s, timeUp);
+            if (!over.pixels.empty() && !timeUp) continue;  // no move left
+            EXPECT_TRUE(played) << "could not read the board or find a move";
+            EXPECT_FALSE(over.pixels.empty()) << "the game did not end by time";
+            if (!played || over.pixels.empty()) return 0;
+            // The board stands as it was left; the bar and the score are this game's.
+            Image reference = lastStill;
+            for (Area a : {kTimeBar, kScoreBox}) {
+                for (int y = a.top * m_scale; y < a.bottom * m_scale; ++y) {
+                    for (int x = a.left * m_scale; x < a.right * m_scale; ++x) reference.At(x, y) = over.At(x, y);
+                }
+            }
+            ExpectGolden("level3_time_up", over, reference, {kBoard, kTimeBar, kScoreBox});
+            const Window entry = WaitSecondWindow(10s);
+            EXPECT_NE(entry, 0u) << "no name window after a score of 110 or more";
+            return entry;
         }
-        ExpectGolden("level3_time_up", over, reference, {kBoard, kTimeBar, Area{15, 260, 77, 283}});
-        const Window entry = WaitSecondWindow(10s);
-        EXPECT_NE(entry, 0u) << "no name window after a score of 110 or more";
-        return entry;
+        ADD_FAILURE() << "three boards in a row ran out of moves";
+        return 0;
     }
 
     // Opens the high score screen of a level; `before` gets the screen just before.
@@ -152,11 +174,15 @@ protected:
         return showing;
     }
 
-    Image m_timeUp = [] {
+    static Image Picture(const char* file)
+    {
         Image picture;
-        LoadPng(std::filesystem::path(CORVALEN_SOURCE_DIR) / "res" / "png" / "191_time_is_up.png", picture);
+        LoadPng(std::filesystem::path(CORVALEN_SOURCE_DIR) / "res" / "png" / file, picture);
         return picture;
-    }();
+    }
+
+    Image m_timeUp = Picture("191_time_is_up.png");
+    Image m_noMoves = Picture("287_no_more_moves.png");
 };
 
 }  // namespace e2e
