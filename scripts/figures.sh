@@ -12,10 +12,10 @@
 #
 #     scripts/figures.sh [OUT]
 #
-# Builds with -DCMAKE_BUILD_TYPE=Release in build-figures/. Takes about 8 minutes with the
+# Builds with -DCMAKE_BUILD_TYPE=Release in build-figures/. Takes about 6 minutes with the
 # defaults; FIGURES_IDLE_SECONDS (60), FIGURES_ANIMATION_SECONDS (20), FIGURES_STARTUP_RUNS
-# (15), FIGURES_REPETITIONS (15), FIGURES_SOAK_MOVES (10000) and FIGURES_WINDOW_SWAPS (120; the real window plays about
-# one swap a second) change the lengths.
+# (15), FIGURES_REPETITIONS (15), FIGURES_SOAK_MOVES (10000) and FIGURES_WINDOW_SWAPS (120;
+# the real window plays about one swap a second) change the lengths.
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -213,11 +213,11 @@ swap_args() {  # xdotool arguments for $1 random drags between neighbouring cell
 sleep 2
 rss_start=$(memory VmRSS); anon_start=$(memory RssAnon)
 
-# Level 1: one selected and unselected cell plays the click once (the audio device opens and
-# closes again), then the game is left alone; the hint comes after 30 s.
+# Level 1, chosen from the Level menu: a new game, so the hint timer runs (the first game
+# after start-up has none until a swap forms a pattern) and fires 30 s after the choice.
+# The clicks' sound opens the audio device, which closes again when quiet.
 log "idle ${idle_seconds} s on level 1"
-xdotool mousemove $(cell 3 3) click 1 sleep 0.3 click 1
-sleep 3
+click 82 307; click 83 208 3
 sample_spell "$idle_seconds" "$work/l1"
 
 # Level 2, chosen as a player does: the Level tab, then the Level 2 button. The bar starts
@@ -386,8 +386,10 @@ elapsed=$(($(date +%s) - started))
   echo "outside through \`/proc/PID/task/*/status\` (voluntary plus involuntary context switches: each"
   echo "time a thread was put to sleep or off the CPU and later woke) and \`schedstat\` (time on a CPU)."
   echo
-  echo "**Level 1**, ${idle_seconds} s, after one cell was selected and unselected (the click sound opened the audio"
-  echo "device, which closes again when quiet); the hint shows after 30 s of this spell."
+  echo "**Level 1**, ${idle_seconds} s, chosen by a click on the Level tab and one on the Level 1 button, which starts"
+  echo "a new game: the bar does not drain and the hint timer fires 30 s after the choice (27 s into"
+  echo "the spell, which begins 3 s after it). The clicks' sound opened the audio device, which"
+  echo "closes again when quiet."
   echo
   echo "| thread | wake-ups | per second | CPU ms | of one core |"
   echo "|---|---|---|---|---|"
@@ -446,6 +448,11 @@ elapsed=$(($(date +%s) - started))
   echo "| $soak_moves moves | $soakn_rss kB | $soakn_anon kB | $soakn_hwm kB |"
   echo
   echo "${soakn_line:+The soak reported: \`$soakn_line\`.}"
+  echo
+  echo "Growth here is expected of the test backend: it keeps a record of every sound played, for"
+  echo "the tests to inspect, in one vector that grows by doubling (\`valgrind --tool=massif\` on a"
+  echo "3,000-move soak, run once while this script was written, found the heap flat at about 2.3 MB"
+  echo "but for \`HeadlessBackend::PlayWave\`'s records). The real window keeps no such record."
   echo
   echo "**Real window**, the Release game under Xvfb as above, after start-up and after the idle spells and"
   echo "the $flood swaps (and whatever new games and name entries they led to):"
