@@ -16,6 +16,7 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SignalWatcher.h"
+#include "platform/sdl/XErrorGuard.h"
 
 namespace platform::sdl {
 namespace {
@@ -86,6 +87,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
         SDL_Quit();
         return nullptr;
     }
+    InstallXErrorGuard();
     g_instance = true;
     return std::unique_ptr<SdlBackend>(new SdlBackend());
 }
