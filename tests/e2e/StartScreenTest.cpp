@@ -1,6 +1,8 @@
 // The first look of the game, as a player sees it on a first run.
 #include "tests/e2e/E2eTest.h"
 
+#include <cstdlib>
+
 namespace e2e {
 namespace {
 
@@ -18,6 +20,10 @@ TEST_F(E2eTest, StartScreenShowsScoreLevelAndDefaultBestInExactPixels)
     for (int i = 0; i < 64; ++i) EXPECT_GE(kinds[static_cast<std::size_t>(i)], 0) << "cell " << i;
     // Everything but the random board: frame, time bar, status 0 / 1 / 1000, the four tabs.
     ExpectGolden("start_screen", shot, shot, {kBoard});
+    // The README's picture of the game is this screenshot: CORVALEN_SCREENSHOT=docs/screenshot.png.
+    if (const char* path = std::getenv("CORVALEN_SCREENSHOT")) {
+        EXPECT_TRUE(SavePng(shot, path)) << path;
+    }
     CloseAndExpectStatusZero();
 }
 
