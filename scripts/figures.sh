@@ -31,16 +31,8 @@ window_swaps=${FIGURES_WINDOW_SWAPS:-120}
 
 packages=(build-essential cmake pkg-config libsdl2-dev libspng-dev libsqlite3-dev libgtest-dev
           libbenchmark-dev xvfb xdotool libx11-dev libxdamage-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/packages.sh
+install_missing_packages "${packages[@]}"
 
 work=$(mktemp -d)
 xvfb_pid=

@@ -7,16 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake pkg-config libsdl2-dev libspng-dev libsqlite3-dev
           libgtest-dev libbenchmark-dev desktop-file-utils appstream groff-base
           xvfb libx11-dev libxtst-dev libxdamage-dev xdotool valgrind)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/packages.sh
+install_missing_packages "${packages[@]}"
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
