@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libspng-dev libsqlite3-dev
           libgtest-dev libbenchmark-dev desktop-file-utils appstream groff-base
-          xvfb libx11-dev libxtst-dev libxdamage-dev xdotool valgrind)
+          xvfb libx11-dev libxtst-dev)
 source scripts/packages.sh
 install_missing_packages "${packages[@]}"
 
