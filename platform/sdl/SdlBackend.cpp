@@ -60,6 +60,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     // Before SDL starts any thread of its own, so every thread inherits the mask.
     SignalWatcher::Block(SIGUSR1);
 
+    InstallXErrorGuard();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // A window surface is plain memory that the display server copies: no GL stack loaded,
     // no renderer made. Default priority, so a user's SDL_FRAMEBUFFER_ACCELERATION still wins.

@@ -5,8 +5,10 @@
 
 namespace platform::sdl {
 
-// Installs the guard when SDL has loaded Xlib (its X11 driver runs); otherwise does nothing.
-// Every other X error still goes to the handler that was there before.
+// Installs the guard once Xlib is loaded; otherwise does nothing (call again later). Called
+// before SDL starts its X11 driver, SDL keeps the guard as the handler it hands errors on to
+// and puts back when it shuts down, when the late error arrives. Every other X error still
+// goes to the handler that was there before.
 void InstallXErrorGuard();
 
 }  // namespace platform::sdl
