@@ -27,13 +27,13 @@ void BM_FirstSoundAfterQuietSpell(benchmark::State& state)
     SdlSound sound;
     sound.Play(click);  // decoded and converted once, as in the game after its first click
     // The click's length as queued: its own samples, as the device plays its format.
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(click.data(), static_cast<int>(click.size())), 1, &spec, &samples, &length) ==
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(click.data(), static_cast<int>(click.size())), 1, &format, &samples, &length) ==
             nullptr ||
-        !sound.IsDeviceOpen() || sound.DeviceSpec().freq != spec.freq || sound.DeviceSpec().format != spec.format ||
-        sound.DeviceSpec().channels != spec.channels) {
+        !sound.IsDeviceOpen() || sound.DeviceSpec().freq != format.freq || sound.DeviceSpec().format != format.format ||
+        sound.DeviceSpec().channels != format.channels) {
         SDL_FreeWAV(samples);
         state.SkipWithError("no device, or one that plays another format than the click's");
         return;

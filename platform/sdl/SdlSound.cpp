@@ -18,9 +18,9 @@ bool SameFormat(const SDL_AudioSpec& a, const SDL_AudioSpec& b)
     return a.format == b.format && a.channels == b.channels && a.freq == b.freq;
 }
 
-std::uint64_t BytesPerSecond(const SDL_AudioSpec& spec)
+std::uint64_t BytesPerSecond(const SDL_AudioSpec& audio)
 {
-    return std::uint64_t{SDL_AUDIO_BITSIZE(spec.format) / 8u} * spec.channels * static_cast<std::uint64_t>(spec.freq);
+    return std::uint64_t{SDL_AUDIO_BITSIZE(audio.format) / 8u} * audio.channels * static_cast<std::uint64_t>(audio.freq);
 }
 
 }  // namespace
@@ -41,13 +41,13 @@ SdlSound::Decoded& SdlSound::Decode(std::span<const unsigned char> wave)
         Uint8* buffer = nullptr;
         Uint32 length = 0;
         // SDL_LoadWAV_RW closes the stream (freesrc 1) whatever happens.
-        if (stream != nullptr && SDL_LoadWAV_RW(stream, 1, &decoded.spec, &buffer, &length) != nullptr) {
+        if (stream != nullptr && SDL_LoadWAV_RW(stream, 1, &decoded.format, &buffer, &length) != nullptr) {
             decoded.samples.assign(buffer, buffer + length);
             SDL_FreeWAV(buffer);
         }
-        const std::uint64_t frameBytes = std::uint64_t{SDL_AUDIO_BITSIZE(decoded.spec.format) / 8u} *
-                                         decoded.spec.channels;
-        decoded.playable = frameBytes > 0 && decoded.spec.freq > 0 && decoded.samples.size() >= frameBytes;
+        const std::uint64_t frameBytes = std::uint64_t{SDL_AUDIO_BITSIZE(decoded.format.format) / 8u} *
+                                         decoded.format.channels;
+        decoded.playable = frameBytes > 0 && decoded.format.freq > 0 && decoded.samples.size() >= frameBytes;
     }
     if (!decoded.playable) decoded.samples.clear();
     return m_sounds.emplace(key, std::move(decoded)).first->second;
@@ -105,11 +105,11 @@ void SdlSound::Play(std::span<const unsigned char> wave, Clock::time_point now)
     if (!sound.playable || !EnsureDevice(now)) return;
 
     std::span<const Uint8> data = sound.samples;
-    if (!SameFormat(sound.spec, m_spec)) {
+    if (!SameFormat(sound.format, m_spec)) {
         if (sound.converted.empty() || !SameFormat(sound.convertedFor, m_spec)) {
             sound.converted.clear();
             SDL_AudioCVT cvt;
-            const int needed = SDL_BuildAudioCVT(&cvt, sound.spec.format, sound.spec.channels, sound.spec.freq,
+            const int needed = SDL_BuildAudioCVT(&cvt, sound.format.format, sound.format.channels, sound.format.freq,
                                                  m_spec.format, m_spec.channels, m_spec.freq);
             if (needed < 0 || sound.samples.size() > static_cast<std::size_t>(INT_MAX / std::max(cvt.len_mult, 1))) {
                 return;  // a format SDL cannot turn into the device's: this sound stays silent

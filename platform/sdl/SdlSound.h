@@ -58,7 +58,7 @@ private:
     // One buffer as decoded (16-bit samples as the file has them) and as last converted.
     struct Decoded {
         bool playable = false;
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         std::vector<Uint8> samples;
         std::vector<Uint8> converted;  // for m_convertedFor
         SDL_AudioSpec convertedFor{};

@@ -61,11 +61,11 @@ TEST_F(SdlSoundTest, SoundsAreConvertedToTheDevicesFormat)
     const std::vector<unsigned char> stereo = MakeWave(44100, 44100, 2);  // one second
     sound.Play(stereo);
     ASSERT_TRUE(sound.IsDeviceOpen());
-    const SDL_AudioSpec& spec = sound.DeviceSpec();
-    const std::uint32_t second = static_cast<std::uint32_t>(spec.freq) * spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
+    const SDL_AudioSpec& device = sound.DeviceSpec();
+    const std::uint32_t second = static_cast<std::uint32_t>(device.freq) * device.channels * SDL_AUDIO_BITSIZE(device.format) / 8;
     EXPECT_LE(sound.QueuedBytes(), second);
     EXPECT_GT(sound.QueuedBytes(), second * 8 / 10);
-    if (spec.freq == 22050 && spec.channels == 1) {
+    if (device.freq == 22050 && device.channels == 1) {
         EXPECT_LE(sound.QueuedBytes(), 44100u);
     }
 }
