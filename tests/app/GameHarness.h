@@ -6,21 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "app/GameDialog.h"
 #include "app/GameSounds.h"
 #include "app/Layout.h"
-#include "gfx/PngFile.h"
 #include "platform/Resources.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
+#include "tests/support/BoardPatterns.h"
+#include "tests/support/Golden.h"
 
 namespace harness {
 
@@ -70,40 +65,11 @@ inline void ExpectGolden(const Frame& frame, const std::string& name)
     const CGapiSurface actual = FrameSurface(frame);
     ASSERT_EQ(actual.GetWidth(), layout::kScreenWidth);
     ASSERT_EQ(actual.GetHeight(), layout::kScreenHeight);
-    const std::filesystem::path golden = std::filesystem::path(CORVALEN_TEST_DATA) / (name + ".png");
-    if (std::getenv("CORVALEN_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(SavePng(actual, golden));
-    }
-    std::ifstream in(golden, std::ios::binary);
-    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CGapiSurface expected;
-    ASSERT_EQ(expected.CreateSurface(png), GD_OK) << golden;
-    EXPECT_EQ(CountDifferentPixels(actual, expected, 0), 0u) << name;
+    support::ExpectGolden(actual, name);
 }
 
-// The distinct cells that stand in a pattern now.
-inline std::set<Cell*> PatternCells(const Board& board)
-{
-    std::set<Cell*> cells;
-    std::vector<Cell*> found;
-    for (int i = 0; i < Board::kCells; ++i) {
-        Cell* cell = board.CellByIndex(i);
-        if (!cell->m_shape) continue;
-        found.clear();
-        cell->m_shape->FindPattern(cell, found);
-        cells.insert(found.begin(), found.end());
-    }
-    return cells;
-}
-
-// The cells that would clear first if a and b were exchanged.
-inline std::size_t CellsClearedBySwap(const Board& board, Cell* a, Cell* b)
-{
-    std::swap(a->m_shape, b->m_shape);
-    const std::size_t cleared = PatternCells(board).size();
-    std::swap(a->m_shape, b->m_shape);
-    return cleared;
-}
+using support::CellsClearedBySwap;
+using support::PatternCells;
 
 // The first pair of neighbours (right, then down) whose exchange forms no pattern.
 inline std::pair<Cell*, Cell*> RejectedSwap(const Board& board)

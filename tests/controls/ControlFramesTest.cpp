@@ -2,20 +2,15 @@
 // look, level 3 selected, the About panel. CORVALEN_UPDATE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "FakeControlsHost.h"
 #include "controls/AboutPanel.h"
 #include "controls/ControlSet.h"
-#include "gfx/PngFile.h"
 #include "platform/Resources.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -43,16 +38,7 @@ protected:
     void ExpectGolden(const std::string& name)
     {
         m_host.RenderFrame(false);
-        const CGapiSurface& actual = m_host.BackBuffer();
-        const std::filesystem::path golden = std::filesystem::path(CORVALEN_TEST_DATA) / (name + ".png");
-        if (std::getenv("CORVALEN_UPDATE_GOLDEN") != nullptr) {
-            ASSERT_TRUE(SavePng(actual, golden));
-        }
-        std::ifstream in(golden, std::ios::binary);
-        const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        CGapiSurface expected;
-        ASSERT_EQ(expected.CreateSurface(png), GD_OK) << golden;
-        EXPECT_EQ(CountDifferentPixels(actual, expected, 0), 0u) << golden;
+        support::ExpectGolden(m_host.BackBuffer(), name);
     }
 
     platform::headless::ScopedHeadless m_headless;

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/BoardPatterns.h"
 
 namespace {
 
@@ -68,27 +69,12 @@ bool IsBoard(const std::string& digits)
 }
 
 // The cells that would clear if the board were cleared now, as the board counts them.
-std::uint32_t PatternCells(Board& board)
-{
-    std::set<Cell*> cells;
-    std::vector<Cell*> found;
-    for (int i = 0; i < Board::kCells; ++i) {
-        Cell* cell = board.CellByIndex(i);
-        if (!cell->m_shape) continue;
-        found.clear();
-        cell->m_shape->FindPattern(cell, found);
-        cells.insert(found.begin(), found.end());
-    }
-    return static_cast<std::uint32_t>(cells.size());
-}
+std::uint32_t PatternCells(const Board& board) { return static_cast<std::uint32_t>(support::PatternCells(board).size()); }
 
-// Cells of the first clearing of the swap a-b, found by making the exchange by hand.
-std::uint32_t FirstClearingOf(Board& board, Cell* a, Cell* b)
+// Cells of the first clearing of the swap a-b.
+std::uint32_t FirstClearingOf(const Board& board, Cell* a, Cell* b)
 {
-    std::swap(a->m_shape, b->m_shape);
-    const std::uint32_t cells = PatternCells(board);
-    std::swap(a->m_shape, b->m_shape);
-    return cells;
+    return static_cast<std::uint32_t>(support::CellsClearedBySwap(board, a, b));
 }
 
 std::uint32_t FirstClearingPoints(std::uint32_t cells) { return cells > 3 ? 10 + 20 * (cells - 3) : 10; }

@@ -4,18 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "gfx/CGapiBitmapFont.h"
-#include "gfx/PngFile.h"
 #include "platform/Resources.h"
 #include "platform/SoundSlots.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/MemoryStore.h"
 #include "res/EmbeddedResources.h"
+#include "tests/support/Golden.h"
 #include "scores/HighScoreTable.h"
 #include "scores/ScoresHost.h"
 
@@ -108,15 +104,7 @@ TEST_F(HighScorePanelTest, DefaultLevel2ListMatchesTheGoldenPicture)
     EXPECT_EQ(m_host.m_hintStops, 1) << "opening the screen stops the hint timer";
     ASSERT_EQ(m_panel.m_names.size(), 10u);
 
-    const std::filesystem::path golden = std::filesystem::path(CORVALEN_TEST_DATA) / "level2_defaults.png";
-    if (std::getenv("CORVALEN_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(SavePng(m_host.m_backBuffer, golden));
-    }
-    std::ifstream in(golden, std::ios::binary);
-    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CGapiSurface expected;
-    ASSERT_EQ(expected.CreateSurface(png), GD_OK) << golden;
-    EXPECT_EQ(CountDifferentPixels(m_host.m_backBuffer, expected, 0), 0u);
+    support::ExpectGolden(m_host.m_backBuffer, "level2_defaults");
 }
 
 TEST_F(HighScorePanelTest, ColumnsEndAndStartWhereTheRowsSay)
