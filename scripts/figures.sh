@@ -31,7 +31,7 @@ window_swaps=${FIGURES_WINDOW_SWAPS:-120}
 
 packages=(build-essential cmake pkg-config libsdl2-dev libspng-dev libsqlite3-dev libgtest-dev
           libbenchmark-dev xvfb xdotool libx11-dev libxdamage-dev)
-source scripts/packages.sh
+source scripts/common.sh
 install_missing_packages "${packages[@]}"
 
 work=$(mktemp -d)
@@ -109,15 +109,7 @@ ns() { awk -v a="$1" 'BEGIN {printf "%.0f", a}'; }
 us() { awk -v a="$1" 'BEGIN {printf "%.1f", a / 1000}'; }
 
 # --- The real window -------------------------------------------------------------------------
-exec 3> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
+start_private_xvfb "$work" 1024x768x24
 refresh=$("$work/refresh-rate" 2>/dev/null || echo 0)
 pace=$((refresh > 0 ? refresh : 60))
 

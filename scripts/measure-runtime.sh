@@ -19,7 +19,7 @@ moves=${3:-1000}
 batch=50
 
 packages=(xvfb xdotool)
-source scripts/packages.sh
+source scripts/common.sh
 install_missing_packages "${packages[@]}"
 
 work=$(mktemp -d)
@@ -32,16 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# High scores of these runs stay in the temporary directory.
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
+start_private_xvfb "$work" 1280x1024x24
 
 (cd "$(dirname "$game")" && exec "$game") 2> "$work/game.err" &
 game_pid=$!

@@ -16,7 +16,7 @@ bare_source=$(realpath "${2:-/work/shared/tools/bare_window.c}")
 runs=${3:-15}
 
 packages=(xvfb libx11-dev libsdl2-dev gcc)
-source scripts/packages.sh
+source scripts/common.sh
 install_missing_packages "${packages[@]}"
 
 work=$(mktemp -d)

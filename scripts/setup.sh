@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake pkg-config libsdl2-dev libspng-dev libsqlite3-dev
           libgtest-dev libbenchmark-dev desktop-file-utils appstream groff-base
           xvfb libx11-dev libxtst-dev)
-source scripts/packages.sh
+source scripts/common.sh
 install_missing_packages "${packages[@]}"
 
 build_dir=build

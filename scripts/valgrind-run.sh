@@ -35,7 +35,7 @@ game=$(realpath "$game")
 
 mode=${VALGRIND:-memcheck}
 packages=(xvfb xdotool valgrind)
-source scripts/packages.sh
+source scripts/common.sh
 install_missing_packages "${packages[@]}"
 
 work=$(mktemp -d)
@@ -52,15 +52,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-unset SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
+start_private_xvfb "$work" 1024x768x24
 
 start_ns=$(date +%s%N)
 if [ "$mode" = memcheck ]; then

@@ -1,0 +1,29 @@
+# Sourced by the scripts. install_missing_packages NAME... installs those of the named
+# Debian packages that are not installed yet, with apt-get (through sudo when not root).
+install_missing_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# start_private_xvfb WORK SCREEN: starts Xvfb on a free display with a screen of SCREEN
+# (such as 1024x768x24), its pid in xvfb_pid, and exports DISPLAY, SDL settings for a real
+# window with silent sound, and a home under WORK so that no high score leaves the run.
+start_private_xvfb() {
+  local work=$1 screen=$2
+  exec 3> "$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$work/displayfd")"
+  unset SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+  export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
+  mkdir -p "$HOME"
+}
