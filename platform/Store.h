@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -20,6 +22,7 @@ enum class StoreStatus {
     NotFound,  // no such value, or the key is null
     MoreData,  // the value does not fit the buffer; the buffer is left as it was
     Failed,    // the store could not do it (the write is lost)
+    Busy,      // another program holds the store: nothing was read or written; try again later
 };
 
 class Store {
@@ -47,20 +50,38 @@ public:
     // BeginTransaction and EndTransaction is one all-or-nothing unit, which also holds the
     // store's write lock, so another game waits instead of interleaving. Pairs nest (only the
     // outermost counts); when a write inside fails, the whole unit is dropped at the end.
-    virtual void BeginTransaction() = 0;
-    virtual void EndTransaction() = 0;
+    // No call waits long for another program: when it holds the store, BeginTransaction (or
+    // any call in the unit) gives Busy, every later call of the unit gives Busy at once, and
+    // EndTransaction drops the unit and gives Busy. What a Busy unit meant to write is the
+    // caller's to keep and to try again; the store says nothing about it. Otherwise
+    // EndTransaction gives Ok when the unit is kept, Failed when it was lost (and said so).
+    virtual StoreStatus BeginTransaction() = 0;
+    virtual StoreStatus EndTransaction() = 0;
+
+    // Where the store keeps its data, for messages; empty for one in memory.
+    virtual std::string Location() const { return {}; }
 };
 
-// One transaction for the lifetime of the object.
+// One transaction for the lifetime of the object, or until End.
 class StoreTransaction {
 public:
-    explicit StoreTransaction(Store& store) : m_store(store) { m_store.BeginTransaction(); }
-    ~StoreTransaction() { m_store.EndTransaction(); }
+    explicit StoreTransaction(Store& store) : m_store(store), m_begun(m_store.BeginTransaction()) {}
+    ~StoreTransaction() { End(); }
     StoreTransaction(const StoreTransaction&) = delete;
     StoreTransaction& operator=(const StoreTransaction&) = delete;
 
+    StoreStatus Begun() const { return m_begun; }
+    // Ends the unit now; what EndTransaction gave (the same again on later calls).
+    StoreStatus End()
+    {
+        if (!m_ended) m_ended = m_store.EndTransaction();
+        return *m_ended;
+    }
+
 private:
     Store& m_store;
+    StoreStatus m_begun;
+    std::optional<StoreStatus> m_ended;
 };
 
 // The store every high score list goes to. Without a call to SetStore it is an empty store

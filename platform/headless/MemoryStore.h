@@ -26,8 +26,8 @@ public:
                          std::span<const unsigned char> data) override;
     void CloseKey(StoreKey key) override;
     // Nothing else reaches this memory, so a unit of writes is already whole.
-    void BeginTransaction() override {}
-    void EndTransaction() override {}
+    StoreStatus BeginTransaction() override { return StoreStatus::Ok; }
+    StoreStatus EndTransaction() override { return StoreStatus::Ok; }
 
     // For tests: the keys by path, to look at or to damage.
     std::map<std::string, Key, std::less<>>& Keys() { return m_keys; }

@@ -203,35 +203,63 @@ TEST_P(HighScoreTableTest, NamesLongerThanTheMoveBufferAreStoredCutToIt)
     EXPECT_EQ(list.scores[2], 950u);
 }
 
-TEST_P(HighScoreTableTest, OnlyTheLevel3KeyDecidesAboutTheDefaults)
+// A key that is missing gets the defaults; a key that exists keeps its list, whatever key
+// else is missing (a missing Level3 key once reset all three lists).
+TEST_P(HighScoreTableTest, DefaultsGoOnlyIntoTheKeysThatAreMissing)
 {
-    Store& store = TheStore();
-    {
-        // Level 1 and 2 exist with scores of their own; Level3 does not: all three get defaults.
-        const StoreKey k1 = store.CreateKey(HighScoreTable::kLevel1Key, nullptr);
-        store.SetValue(k1, "Score0", platform::REG_DWORD, std::vector<unsigned char>{0x10, 0x27, 0, 0});
-        store.CloseKey(k1);
-        HighScoreTable table(store);
-        ExpectList(Read(table, 1), Defaults());
-        table.Insert("Dee", 3000, 3);
+    const std::string_view keys[] = {HighScoreTable::kLevel1Key, HighScoreTable::kLevel2Key,
+                                     HighScoreTable::kLevel3Key};
+    const struct {
+        const char* name;
+        bool present[3];
+    } cases[] = {
+        {"Level3 missing", {true, true, false}},
+        {"Level1 missing", {false, true, true}},
+        {"Level2 missing", {true, false, true}},
+        {"only Level3 present", {false, false, true}},
+        {"all present", {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_memory.Keys().clear();
+        if (GetParam() == Kind::Sqlite) {
+            m_sqlite.reset();
+            std::filesystem::remove_all(m_folder / "corvalen");
+            Reopen();
+        }
+        Store& store = TheStore();
+        // A list of its own in each present key: "Own<level>" with 5000, and one empty key.
+        for (int level = 1; level <= 3; ++level) {
+            if (!c.present[level - 1]) continue;
+            const StoreKey key = store.CreateKey(keys[level - 1], nullptr);
+            if (level != 2) {
+                const std::string own = "Own" + std::to_string(level);
+                store.SetValue(key, "Name0", platform::REG_SZ, std::vector<unsigned char>(own.c_str(), own.c_str() + own.size() + 1));
+                store.SetValue(key, "Score0", platform::REG_DWORD, std::vector<unsigned char>{0x88, 0x13, 0, 0});
+            }
+            store.CloseKey(key);
+        }
+        // (Looking at a key creates it: only the present ones.)
+        std::vector<std::vector<std::vector<unsigned char>>> before(3);
+        for (int level = 1; level <= 3; ++level) {
+            if (c.present[level - 1]) before[level - 1] = AllValues(store, keys[level - 1]);
+        }
+        {
+            HighScoreTable table(store);
+            for (int level = 1; level <= 3; ++level) {
+                SCOPED_TRACE(level);
+                if (c.present[level - 1]) {
+                    EXPECT_EQ(AllValues(store, keys[level - 1]), before[level - 1]) << "an existing list is kept";
+                    EXPECT_EQ(table.BestScore(level), level == 2 ? 0u : 5000u);
+                } else {
+                    ExpectList(Read(table, level), Defaults());
+                }
+            }
+        }
+        Reopen();
+        HighScoreTable again(TheStore());
+        EXPECT_EQ(again.BestScore(1), c.present[0] ? 5000u : 1000u) << "nothing written again at the next start";
     }
-    Reopen();
-    {
-        HighScoreTable table(TheStore());
-        EXPECT_EQ(table.BestScore(3), 3000u) << "an existing Level3 key: no defaults written again";
-    }
-}
-
-TEST_P(HighScoreTableTest, MissingLevel1KeyAloneIsCreatedEmptyAndReadsAsZeros)
-{
-    Store& store = TheStore();
-    store.CloseKey(store.CreateKey(HighScoreTable::kLevel3Key, nullptr));
-    HighScoreTable table(store);
-    EXPECT_EQ(table.BestScore(1), 0u);
-    const List list = Read(table, 1);
-    EXPECT_EQ(list.scores, std::vector<std::uint32_t>(10, 0u));
-    EXPECT_EQ(list.names, std::vector<std::string>(10, "")) << "the first read of a pass fails: empty name";
-    EXPECT_EQ(table.FindPlace(1, 1), 0);
 }
 
 TEST_P(HighScoreTableTest, MissingValuesRepeatTheValueReadBeforeThem)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,37 @@ TEST(SqliteStorePathTest, DataHomeThenHomeAndNothingWithoutEither)
         const auto path = SqliteStore::DefaultPath();
         EXPECT_EQ(path ? std::optional<std::string>(path->string()) : std::nullopt, c.expected)
             << (c.dataHome ? c.dataHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
+// Without a folder for the store, the line says which variable was the trouble, and how.
+TEST(SqliteStorePathTest, NoFolderSaysWhichVariableFailedAndHow)
+{
+    const struct {
+        const char* dataHome;
+        const char* home;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"relative/dir", nullptr, {"XDG_DATA_HOME", "relative/dir", "not an absolute path", "HOME is not set"}},
+        {nullptr, "", {"HOME is empty"}},
+        {"", "", {"HOME is empty"}},
+        {nullptr, "not/absolute", {"HOME", "not/absolute", "not an absolute path"}},
+        {"rel", "also/rel", {"XDG_DATA_HOME", "HOME", "also/rel", "not an absolute path"}},
+        {nullptr, nullptr, {"neither XDG_DATA_HOME nor HOME is set"}},
+        {"", nullptr, {"neither XDG_DATA_HOME nor HOME is set"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dataHome ? c.dataHome : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        ScopedEnv data("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv home("HOME", c.home);
+        testing::internal::CaptureStderr();
+        SqliteStore store(SqliteStore::DefaultPath().value_or(""));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        for (const std::string& words : c.says) EXPECT_NE(err.find(words), std::string::npos) << err;
+        if (c.says.front().rfind("neither", 0) != 0) {
+            EXPECT_EQ(err.find("neither"), std::string::npos) << err;
+        }
     }
 }
 
@@ -184,16 +216,19 @@ TEST_F(SqliteStoreTest, UnusableFilesAreMovedAsideAndAFreshStoreStarts)
             sqlite3_close(db);
         };
     };
+    // `reason`: what the line must say of the file (SQLite's own words where it has them).
     const struct {
         const char* name;
         std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
     } cases[] = {
-        {"garbage", [&](const auto& path) { WriteFile(path, garbage); }},
-        {"text", [](const auto& path) { WriteFile(path, "my high scores, do not delete\n"); }},
-        {"truncated database", makeValidThenTruncate},
-        {"tables of another shape", makeForeign("CREATE TABLE store_values(x); CREATE TABLE store_keys(y);")},
-        {"a view in a table's name", makeForeign("CREATE VIEW store_keys AS SELECT 1 AS id;")},
-        {"a folder", [](const auto& path) { std::filesystem::create_directories(path / "inner"); }},
+        {"garbage", [&](const auto& path) { WriteFile(path, garbage); }, "not a database"},
+        {"text", [](const auto& path) { WriteFile(path, "my high scores, do not delete\n"); }, "not a database"},
+        {"truncated database", makeValidThenTruncate, "malformed"},
+        {"tables of another shape", makeForeign("CREATE TABLE store_values(x); CREATE TABLE store_keys(y);"),
+         "no such column"},
+        {"a view in a table's name", makeForeign("CREATE VIEW store_keys AS SELECT 1 AS id;"), "no such column"},
+        {"a folder", [](const auto& path) { std::filesystem::create_directories(path / "inner"); }, "folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +245,8 @@ TEST_F(SqliteStoreTest, UnusableFilesAreMovedAsideAndAFreshStoreStarts)
         ASSERT_TRUE(store->MovedAside());
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(store->MovedAside()->string()), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_EQ(err.find("not an error"), std::string::npos) << err;
         EXPECT_NE(store->MovedAside()->filename().string().find("highscores.db.broken-"), std::string::npos);
         if (!before.empty()) {
             EXPECT_EQ(ReadFile(*store->MovedAside()), before) << "kept byte for byte";
@@ -281,14 +318,17 @@ TEST_F(SqliteStoreTest, NoFolderToPutTheStoreInGivesNullKeys)
 }
 
 // Runs `body` as an ordinary user: as root, in a child process that gives up root (file
-// modes do not hold for root). Returns what the body returned (0: all well).
-int AsOrdinaryUser(const std::filesystem::path& folder, const std::function<int()>& body)
+// modes do not hold for root), after handing `folder` and what it holds to that user, all
+// but `keepOwner`, which stays root's. Returns what the body returned (0: all well).
+int AsOrdinaryUser(const std::filesystem::path& folder, const std::function<int()>& body,
+                   const std::filesystem::path& keepOwner = {})
 {
     if (::geteuid() != 0) return body();
     const uid_t nobody = 65534;
     std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path() == keepOwner) continue;
         EXPECT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
     }
     EXPECT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
@@ -341,6 +381,147 @@ TEST_F(SqliteStoreTest, ReadOnlyFolderStillShowsTheListsAndLosesWritesWhole)
         return (store.IsOpen() ? 1 : 0) | (table.BestScore(1) == 0 ? 0 : 2);
     });
     EXPECT_EQ(emptyFailures, 0) << "no store can be made there: null keys";
+}
+
+// Every entry under `folder`, not following links: a file's bytes (by their hash, to keep
+// a failure short), a link's target.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const auto name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink()) {
+            entries[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            entries[name] = std::to_string(std::hash<std::string>{}(ReadFile(entry.path())));
+        } else {
+            entries[name] = "folder";
+        }
+    }
+    return entries;
+}
+
+// What the game does with a store it may not touch: this run's scores kept in memory,
+// shown, and gone at the end. Returns 0 when it did so, with one line on stderr that has
+// every one of `says` in it.
+int PlaysOnInMemory(const std::filesystem::path& path, const std::vector<std::string>& says)
+{
+    testing::internal::CaptureStderr();
+    int bad = 0;
+    {
+        SqliteStore store(path);
+        HighScoreTable table(store);
+        table.Insert("Run", 6000, 1);
+        std::vector<std::string> names;
+        std::vector<std::uint32_t> scores;
+        table.ReadList(names, scores, 1);
+        bad |= table.BestScore(1) == 6000 && names[0] == "Run" ? 0 : 1;
+        bad |= table.BestScore(2) == 1000 ? 0 : 2;  // the defaults, in memory
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    bad |= std::count(err.begin(), err.end(), '\n') == 1 ? 0 : 4;
+    for (const std::string& words : says) bad |= err.find(words) != std::string::npos ? 0 : 8;
+    if (bad != 0) std::fprintf(stderr, "%s", err.c_str());
+    return bad;
+}
+
+// A file the user has no rights to (left by a run with sudo, or mode 000) is the player's,
+// intact: it is never moved aside.
+class UnreadableStoreTest : public ::testing::TestWithParam<bool> {
+protected:
+    TempFolder m_folder;
+};
+
+TEST_P(UnreadableStoreTest, FileWithoutRightsIsLeftAsItIsAndTheGamePlaysInMemory)
+{
+    const bool ownedByRoot = GetParam();
+    if (ownedByRoot && ::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to make";
+    const auto folder = m_folder / "corvalen";
+    const auto path = folder / "highscores.db";
+    std::filesystem::create_directories(folder);
+    {
+        SqliteStore store(path);
+        HighScoreTable table(store);
+        table.Insert("Mine", 9000, 1);
+    }
+    // Root's file with 0600 stays root's; otherwise the user's own file with mode 000.
+    if (!ownedByRoot) std::filesystem::permissions(path, std::filesystem::perms::none);
+    const auto before = Snapshot(folder);
+
+    const int failures = AsOrdinaryUser(
+        folder, [&] { return PlaysOnInMemory(path, {path.string(), "Permission denied"}); },
+        ownedByRoot ? path : std::filesystem::path());
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Snapshot(folder), before) << "nothing moved, made or changed";
+    EXPECT_EQ(ModeOf(path), ownedByRoot ? 0600u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, UnreadableStoreTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OwnedByRoot" : "ModeZero"; });
+
+// Another program's database, or a link at the store's own name or at its journal's: never
+// written, never followed, nothing made beside it.
+TEST_F(SqliteStoreTest, DatabaseNotOursAndLinksAreLeftAsTheyAreAndTheGamePlaysInMemory)
+{
+    const auto makeOurs = [](const std::filesystem::path& path) {
+        std::filesystem::create_directories(path.parent_path());
+        SqliteStore store(path);
+        HighScoreTable table(store);
+        table.Insert("Other", 9000, 1);
+    };
+    const auto makeForeign = [](const std::filesystem::path& path) {
+        std::filesystem::create_directories(path.parent_path());
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('keep me');", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    };
+    const auto linkTo = [](const std::filesystem::path& target, const std::filesystem::path& link) {
+        std::filesystem::create_directories(link.parent_path());
+        std::filesystem::create_symlink(target, link);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path& path, const std::filesystem::path& other)> make;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"a database of another program", [&](const auto& path, const auto&) { makeForeign(path); },
+         {"another program"}},
+        {"a link to another user's store",
+         [&](const auto& path, const auto& other) {
+             makeOurs(other / "highscores.db");
+             linkTo(other / "highscores.db", path);
+         },
+         {"symbolic link"}},
+        {"a link to another program's database",
+         [&](const auto& path, const auto& other) {
+             makeForeign(other / "data.db");
+             linkTo(other / "data.db", path);
+         },
+         {"symbolic link"}},
+        {"a link to nothing", [&](const auto& path, const auto& other) { linkTo(other / "none.db", path); },
+         {"symbolic link"}},
+        {"a link as its journal",
+         [&](const auto& path, const auto& other) {
+             makeOurs(path);
+             std::filesystem::create_directories(other);
+             WriteFile(other / "target", "not a journal");
+             linkTo(other / "target", path.string() + "-journal");
+         },
+         {"highscores.db-journal", "symbolic link"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto path = folder / "corvalen/highscores.db";
+        c.make(path, folder / "other");
+        const auto before = Snapshot(folder.Path());
+        std::vector<std::string> says = c.says;
+        says.push_back(path.string());
+        EXPECT_EQ(PlaysOnInMemory(path, says), 0);
+        EXPECT_EQ(Snapshot(folder.Path()), before) << "nothing written, moved or made";
+    }
 }
 
 }  // namespace

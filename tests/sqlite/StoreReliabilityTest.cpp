@@ -189,12 +189,8 @@ public:
         return Pause(m_inner.SetValue(key, name, type, data));
     }
     void CloseKey(platform::StoreKey key) override { m_inner.CloseKey(key); }
-    void BeginTransaction() override { m_inner.BeginTransaction(); }
-    void EndTransaction() override
-    {
-        m_inner.EndTransaction();
-        Pause(0);
-    }
+    platform::StoreStatus BeginTransaction() override { return m_inner.BeginTransaction(); }
+    platform::StoreStatus EndTransaction() override { return Pause(m_inner.EndTransaction()); }
 
 private:
     template <typename T>
@@ -246,6 +242,8 @@ TEST(StoreReliabilityTest, TwoProcessesInsertingAtOnceKeepBothListsWholeAndUnmix
                     if (source.score != e.score || source.name != e.name || ++seen[e.name] > 1) ++mixed;
                 }
             }
+            // As the game does at its end: what waited for the other process is written now.
+            if (!table.FlushPending(std::chrono::seconds(30))) ++mixed;
             ::_exit(std::min(mixed, 100));
         }
         children.push_back(child);
