@@ -85,6 +85,12 @@ GameDialog::GameDialog() : platform::Dialog(MainWindowDesc()), m_flow(*this)
     g_mainWindow = this;
     m_highScorePanel.SetHost(this);
     m_bestScore = m_highScores.BestScore(1);
+    // A store that another program held at start (or during a game end) shows its best
+    // score once it lets go.
+    m_highScores.SetOnStored([this] {
+        m_bestScore = m_highScores.BestScore(static_cast<int>(m_flow.Level()));
+        Invalidate();
+    });
 }
 
 GameDialog::~GameDialog()

@@ -27,6 +27,8 @@ int main()
 
     // The store reports its own trouble in one line; without one (no home folder, a
     // read-only disk) its keys are null: the game plays and the scores of this run are lost.
+    // A file it may not touch leaves it in memory; a file another program holds locked is
+    // opened once it is free, so the window never waits for it.
     platform::sqlite::SqliteStore store(platform::sqlite::SqliteStore::DefaultPath().value_or(""));
     platform::SetStore(&store);
 
