@@ -13,6 +13,7 @@
 #include <ctime>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace platform::sqlite {
 namespace {
@@ -138,8 +139,11 @@ SqliteStore::SqliteStore(std::filesystem::path path) : m_path(std::move(path))
         Report("no folder for the high score file (" + NoDefaultPathReason() + "); scores of this run are not kept");
         return;
     }
-    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    // One look, no wait: a file that another program holds must not delay the first frame,
+    // nor must the first call after this one (the lists opened at once) try it again.
+    m_deadline = std::chrono::steady_clock::now();
     Open();
+    m_lookedJustNow = m_waiting;
 }
 
 SqliteStore::~SqliteStore() { Close(); }
@@ -409,7 +413,7 @@ bool SqliteStore::MoveAside(std::string& reason)
 bool SqliteStore::Enter()
 {
     m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
-    if (m_waiting) Open();
+    if (m_waiting && !std::exchange(m_lookedJustNow, false)) Open();
     return !m_waiting;
 }
 

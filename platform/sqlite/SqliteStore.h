@@ -97,6 +97,7 @@ private:
     bool m_waiting = false;   // the file was held by another program at the last try to open it
     bool m_inMemory = false;
     std::chrono::steady_clock::time_point m_deadline{};  // when the current call stops waiting
+    bool m_lookedJustNow = false;  // the constructor found the file held; the next call does not look again
     // Declared before the statements, so they are finalized before the database closes.
     std::unique_ptr<sqlite3, DbClose> m_db;
     Statement m_findKey, m_addKey, m_readValue, m_writeValue, m_begin, m_commit, m_rollback;

@@ -237,7 +237,8 @@ TEST(StoreReliabilityTest, TwoProcessesInsertingAtOnceKeepBothListsWholeAndUnmix
                 if (!WellFormed(now)) ++mixed;
                 std::map<std::string, int> seen;
                 for (const Entry& e : now[a.level - 1]) {
-                    if (e.name == "Tib") continue;
+                    // ("", 0): a list not read yet, while the other process held the store.
+                    if (e.name == "Tib" || (e.name.empty() && e.score == 0)) continue;
                     const Attempt source = attempt(e.name[0], std::atoi(e.name.c_str() + 1));
                     if (source.score != e.score || source.name != e.name || ++seen[e.name] > 1) ++mixed;
                 }
