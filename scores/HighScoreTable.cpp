@@ -92,6 +92,7 @@ HighScoreTable::HighScoreTable(platform::Store& store) : m_store(store)
 
 HighScoreTable::~HighScoreTable()
 {
+    m_onStored = nullptr;  // whoever set it may be going too
     FlushPending(std::chrono::milliseconds(0));
     StopRetry();
     m_store.CloseKey(m_keyLevel1);
@@ -243,6 +244,7 @@ bool HighScoreTable::Reachable()
 
 bool HighScoreTable::Retry()
 {
+    const bool late = !m_opened || !m_pending.empty();
     m_busy = false;
     if (!m_opened && !OpenLists()) {
         NoteHeld();
@@ -257,6 +259,7 @@ bool HighScoreTable::Retry()
     }
     m_busy = false;
     StopRetry();
+    if (late && m_onStored) m_onStored();
     return true;
 }
 
@@ -377,6 +380,5 @@ void HighScoreTable::OnRetryTimer(platform::WindowHandle, std::uint32_t, std::ui
         platform::KillTimer(nullptr, id);
         return;
     }
-    HighScoreTable& table = *found->second;
-    if (table.Retry() && table.m_onStored) table.m_onStored();
+    found->second->Retry();
 }

@@ -60,8 +60,8 @@ public:
     // the store. What still cannot be written is named in one line on stderr and given up.
     // Returns whether nothing was given up. The game calls it once, as it ends.
     bool FlushPending(std::chrono::milliseconds wait);
-    // Called when a later try has written what waited or opened the lists at last, so that
-    // whoever shows a best score can read it again.
+    // Called when a later try (of the timer or of any call) has written what waited or
+    // opened the lists at last, so that whoever shows a best score can read it again.
     void SetOnStored(std::function<void()> onStored) { m_onStored = std::move(onStored); }
 
     platform::StoreKey m_keyLevel1 = platform::StoreKey::Null;
