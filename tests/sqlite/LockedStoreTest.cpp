@@ -153,11 +153,14 @@ TEST_F(LockedStoreTest, StoreLockedAtStartKeepsThePlayersListAndTakesTheEntryWhe
         ASSERT_TRUE(lock.Locked());
         SqliteStore store(m_path);
         HighScoreTable table(store);
+        int told = 0;  // the window reads its best score again when told
+        table.SetOnStored([&] { ++told; });
         if (table.FindPlace(7000, 1) < HighScoreTable::kEntries) table.Insert("Cy", 7000, 1);
         EXPECT_EQ(table.BestScore(1), 7000u) << "the entry shows at once";
 
         lock.Release();
         RunTimers(2000);
+        EXPECT_EQ(told, 1);
         EXPECT_EQ(ReadBack(m_path, 1).names[0], "Cy") << "written while the game still runs";
         EXPECT_EQ(table.BestScore(1), 7000u);
         EXPECT_EQ(Read(table, 1).names[1], "Ann") << "the player's list, read once the lock freed";
