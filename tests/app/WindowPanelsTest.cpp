@@ -1,5 +1,6 @@
-// The About panel and the high score screen over a running game, in the real window: neither
-// leaves a hint behind, under it or after it has closed.
+// The About panel and the high score screen over a running game, in the real window: while
+// either is shown the time bar stands still, and neither leaves a hint behind, under it or
+// after it has closed.
 #include "app/GameDialog.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,45 @@ TEST(WindowPanelsTest, AHintShownBeforeAPanelOpensIsGoneUnderItAndAfterItCloses)
         });
         game.Run();
         EXPECT_TRUE(game.Backend().ScriptDone());
+    }
+}
+
+TEST(WindowPanelsTest, EitherPanelHoldsTheTimeBarOnLevelsTwoAndThree)
+{
+    struct Level {
+        std::uint32_t level;
+        std::uint32_t step;
+    };
+    for (const Panel& panel : kPanels) {
+        for (const Level level : {Level{2, 3}, Level{3, 5}}) {
+            SCOPED_TRACE(std::string(panel.name) + ", level " + std::to_string(level.level));
+            Game game;
+            std::uint32_t atOpen = 0;
+            game.Wait(1);
+            game.Click(kLevelTab);
+            game.Click(kLevelButtons[level.level - 1]);
+            // One tick drains the bar before the panel opens.
+            game.Wait(1500);
+            Open(game, panel);
+            game.Then([&] {
+                ASSERT_TRUE(panel.shown(game.Window()));
+                ASSERT_TRUE(game.Flow().Bar().m_tickTimer.IsRunning());
+                atOpen = game.Flow().Bar().m_value;
+                EXPECT_LT(atOpen, 110u);
+            });
+            game.Wait(4 * 1500);
+            game.Then([&] { EXPECT_EQ(game.Flow().Bar().m_value, atOpen) << "the bar drained under the panel"; });
+            game.Click(panel.close);
+            game.Wait(2 * 1500);
+            game.Then([&] {
+                const std::uint32_t now = game.Flow().Bar().m_value;
+                EXPECT_LT(now, atOpen) << "the bar runs again after the close";
+                EXPECT_EQ((atOpen - now) % level.step, 0u) << "it goes on from the value it had at the open";
+            });
+            game.Run();
+            EXPECT_TRUE(game.Backend().ScriptDone());
+            EXPECT_FALSE(game.Flow().IsOver());
+        }
     }
 }
 
