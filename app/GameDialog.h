@@ -72,7 +72,7 @@ private:
     bool IsUntimed() const override { return m_flow.Bar().m_untimed; }
     void SelectLevel(std::uint32_t level) override;
     void StartTimeBar() override { m_flow.Bar().Start(); }
-    void StopHintTimer() override { m_flow.HintTimer().Stop(); }
+    void StopHintTimer() override { m_flow.HideHint(); }
     void ShowAbout() override { m_aboutPanel.Show(); }
     void ShowHighScores(std::uint32_t level) override;
 

@@ -111,10 +111,15 @@ void GameFlow::NewGame() { StartGame(true, 3, 5); }
 
 void GameFlow::RestartGame() { StartGame(false, 2, 3); }
 
-void GameFlow::Pause()
+void GameFlow::HideHint()
 {
     m_hintTimer.Stop();
     m_hintShown = false;
+}
+
+void GameFlow::Pause()
+{
+    HideHint();
     m_timeBar.Stop();
     m_board.SetPaused(true);
 }

@@ -43,6 +43,9 @@ public:
     // The level for the next new game (the level buttons start one at once).
     void SetLevel(std::uint32_t level) { m_level = level; }
     void SetSoundOn(bool on) { m_soundOn = on; }
+    // Stops the hint timer and takes a hint already shown off the board: a panel that opens
+    // over the game, like a pause, leaves no hint behind until the next restart of the timer.
+    void HideHint();
     void OnHintTimer(platform::WindowHandle window, std::uint32_t message, std::uint32_t eventId,
                      std::uint32_t time);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "board/PatternMasks.h"
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -41,7 +42,7 @@ Board::Board()
         m_cells[static_cast<std::size_t>(i)] = std::move(cell);
     }
 
-    std::srand(platform::GetTickCount());
+    std::srand(platform::CurrentBackend().RandomSeed());
 
     const auto at = [this](int row, int column) -> Cell* {
         if (row < 0 || row >= kRows || column < 0 || column >= kColumns) {

@@ -21,7 +21,8 @@ public:
     static constexpr int kRows = 8;
     static constexpr int kCells = kColumns * kRows;
 
-    // Seeds rand() with the tick count, as the game has always done.
+    // Seeds rand() with the backend's seed: a new one at every launch of the desktop game,
+    // the tick count on the headless backend.
     Board();
     ~Board();
     Board(const Board&) = delete;

@@ -34,6 +34,7 @@ public:
 
     // Starts the time bar's tick timer unless it runs already.
     virtual void StartTimeBar() = 0;
+    // Stops the hint timer; a hint already shown goes with it.
     virtual void StopHintTimer() = 0;
 
     virtual void ShowAbout() = 0;

@@ -50,6 +50,11 @@ public:
     virtual std::uint32_t TickCount() = 0;
     virtual void Sleep(std::uint32_t ms) = 0;
 
+    // The seed of the game's random numbers: different at every launch (the operating
+    // system's entropy source), so that no two starts deal the same boards. A backend that
+    // must deal the same boards every run (the tests') gives a seed of its own.
+    virtual std::uint32_t RandomSeed();
+
     // Null when no window can be made.
     virtual std::unique_ptr<NativeWindow> CreateWindow(const WindowDesc& desc, Dialog& dialog) = 0;
 

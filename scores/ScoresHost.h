@@ -14,5 +14,6 @@ public:
     virtual bool SoundOn() const = 0;
     // Draws the whole frame (the screen with it) and shows it.
     virtual void RenderFrame(bool noHighlights) = 0;
+    // Stops the hint timer; a hint already shown goes with it.
     virtual void StopHintTimer() = 0;
 };

@@ -28,6 +28,9 @@ public:
     void Sleep(std::uint32_t ms) override { m_now += ms; }
     void SetTime(std::uint32_t now) { m_now = now; }
     void Advance(std::uint32_t ms) { m_now += ms; }
+    // The tick count, as the game once seeded itself: a test deals the same boards every run,
+    // chosen by the time it sets.
+    std::uint32_t RandomSeed() override { return m_now; }
 
     // Script, consumed in order by the message loops. When it runs out, the loops end
     // (a quit message is posted), so a scripted run always returns.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace platform::sdl {
 namespace {
@@ -28,9 +29,36 @@ void ExpandRowAny(const std::uint32_t* __restrict src, int width, std::uint32_t*
 PicturePlacement FitPicture(int outputWidth, int outputHeight, int width, int height)
 {
     if (width <= 0 || height <= 0) return {};
-    const int scale = std::max(1, std::min(outputWidth / width, outputHeight / height));
-    return PicturePlacement{std::max(0, (outputWidth - width * scale) / 2),
-                            std::max(0, (outputHeight - height * scale) / 2), scale};
+    // An output of no pixels shows nothing; the picture keeps its own size there.
+    if (outputWidth <= 0 || outputHeight <= 0) return PicturePlacement{0, 0, width, height, 1};
+    const int scale = std::min(outputWidth / width, outputHeight / height);
+    if (scale >= 1) {
+        return PicturePlacement{(outputWidth - width * scale) / 2, (outputHeight - height * scale) / 2, width * scale,
+                                height * scale, scale};
+    }
+    // Smaller than the picture: the side with the least room decides, the other follows.
+    int shownWidth = outputWidth;
+    int shownHeight = outputHeight;
+    if (static_cast<std::int64_t>(outputWidth) * height <= static_cast<std::int64_t>(outputHeight) * width) {
+        shownHeight = std::max(1, static_cast<int>(static_cast<std::int64_t>(outputWidth) * height / width));
+    } else {
+        shownWidth = std::max(1, static_cast<int>(static_cast<std::int64_t>(outputHeight) * width / height));
+    }
+    return PicturePlacement{(outputWidth - shownWidth) / 2, (outputHeight - shownHeight) / 2, shownWidth, shownHeight,
+                            0};
+}
+
+int SourcePixel(int at, int length, int shown)
+{
+    if (length <= 0 || shown <= 0) return at;
+    if (shown == 1) return at * length;
+    // floor(at * (length - 1) / (shown - 1)): output pixel 0 shows source pixel 0, the last
+    // the last, and each one a source pixel that it covers.
+    const std::int64_t numerator = static_cast<std::int64_t>(at) * (length - 1);
+    const std::int64_t denominator = shown - 1;
+    std::int64_t source = numerator / denominator;
+    if (numerator % denominator != 0 && numerator < 0) --source;
+    return static_cast<int>(source);
 }
 
 void ScaleNearest(const std::uint32_t* src, int width, int height, int srcPitch, std::uint32_t* dst, int dstPitch,
@@ -49,6 +77,22 @@ void ScaleNearest(const std::uint32_t* src, int width, int height, int srcPitch,
         default: ExpandRowAny(from, width, first, scale); break;
         }
         for (int k = 1; k < scale; ++k) std::memcpy(first + static_cast<std::ptrdiff_t>(k) * dstPitch, first, rowBytes);
+    }
+}
+
+void ShrinkNearest(const std::uint32_t* src, int width, int height, int srcPitch, std::uint32_t* dst, int dstWidth,
+                   int dstHeight, int dstPitch)
+{
+    if (src == nullptr || dst == nullptr || width <= 0 || height <= 0 || dstWidth <= 0 || dstHeight <= 0 ||
+        dstWidth > width || dstHeight > height) {
+        return;
+    }
+    std::vector<int> columns(static_cast<std::size_t>(dstWidth));
+    for (int x = 0; x < dstWidth; ++x) columns[static_cast<std::size_t>(x)] = SourcePixel(x, width, dstWidth);
+    for (int y = 0; y < dstHeight; ++y) {
+        const std::uint32_t* from = src + static_cast<std::ptrdiff_t>(SourcePixel(y, height, dstHeight)) * srcPitch;
+        std::uint32_t* to = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        for (int x = 0; x < dstWidth; ++x) to[x] = from[columns[static_cast<std::size_t>(x)]];
     }
 }
 

@@ -65,27 +65,32 @@ bool SurfacePresenter::Draw(const std::uint32_t* pixels, int width, int height, 
     m_outputHeight = surface->h;
 
     const PicturePlacement place = FitPicture(surface->w, surface->h, width, height);
-    const int scaledWidth = width * place.scale;
-    const int scaledHeight = height * place.scale;
-    const SDL_Rect picture{place.x, place.y, std::min(scaledWidth, surface->w - place.x),
-                           std::min(scaledHeight, surface->h - place.y)};
+    const SDL_Rect picture{place.x, place.y, std::min(place.width, surface->w - place.x),
+                           std::min(place.height, surface->h - place.y)};
     if (picture.w <= 0 || picture.h <= 0) return true;  // a window of no pixels shows nothing
 
+    // Enlarged by whole pixels, or shrunk on a screen too small for the picture.
+    const auto scaleInto = [&](std::uint32_t* to, int toPitch) {
+        if (place.scale >= 1) {
+            ScaleNearest(pixels, width, height, pitch, to, toPitch, place.scale);
+        } else {
+            ShrinkNearest(pixels, width, height, pitch, to, place.width, place.height, toPitch);
+        }
+    };
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     ClearAround(surface, picture);
     auto* origin = static_cast<unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(picture.y) * surface->pitch +
                    static_cast<std::ptrdiff_t>(picture.x) * surface->format->BytesPerPixel;
     bool ok = true;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && picture.w == scaledWidth && picture.h == scaledHeight &&
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && picture.w == place.width && picture.h == place.height &&
         surface->pitch % 4 == 0) {
         // The usual case: the framebuffer holds our pixels as they are.
-        ScaleNearest(pixels, width, height, pitch, reinterpret_cast<std::uint32_t*>(origin), surface->pitch / 4,
-                     place.scale);
+        scaleInto(reinterpret_cast<std::uint32_t*>(origin), surface->pitch / 4);
     } else {
-        m_staging.resize(static_cast<std::size_t>(scaledWidth) * static_cast<std::size_t>(scaledHeight));
-        ScaleNearest(pixels, width, height, pitch, m_staging.data(), scaledWidth, place.scale);
+        m_staging.resize(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height));
+        scaleInto(m_staging.data(), place.width);
         ok = SDL_ConvertPixels(picture.w, picture.h, SDL_PIXELFORMAT_RGB888, m_staging.data(),
-                               scaledWidth * static_cast<int>(sizeof(std::uint32_t)), surface->format->format, origin,
+                               place.width * static_cast<int>(sizeof(std::uint32_t)), surface->format->format, origin,
                                surface->pitch) == 0;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -93,6 +98,12 @@ bool SurfacePresenter::Draw(const std::uint32_t* pixels, int width, int height, 
 }
 
 bool SurfacePresenter::Show() { return SDL_UpdateWindowSurface(m_window) == 0; }
+
+bool CanPresentOn(std::uint32_t pixelFormat)
+{
+    return pixelFormat != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_FOURCC(pixelFormat) &&
+           !SDL_ISPIXELFORMAT_INDEXED(pixelFormat) && SDL_BITSPERPIXEL(pixelFormat) >= 15;
+}
 
 std::unique_ptr<RendererPresenter> RendererPresenter::Create(SDL_Window* window, std::string& error)
 {
@@ -149,7 +160,7 @@ bool RendererPresenter::Draw(const std::uint32_t* pixels, int width, int height,
     int outputHeight = 0;
     OutputSize(outputWidth, outputHeight);
     const PicturePlacement place = FitPicture(outputWidth, outputHeight, width, height);
-    const SDL_Rect target{place.x, place.y, width * place.scale, height * place.scale};
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(m_renderer.get());
     return SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, &target) == 0;

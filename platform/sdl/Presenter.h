@@ -17,14 +17,20 @@ public:
     virtual ~Presenter() = default;
 
     // Puts `width` x `height` pixels of 0x00RRGGBB (`pitch` pixels a row) into the window's
-    // next picture, at the largest integer scale that fits its current size, centred on
-    // black. False when the window cannot take it this way.
+    // next picture, at the largest integer scale that fits its current size (shrunk when it
+    // is smaller than the picture), centred on black. False when the window cannot take it
+    // this way.
     virtual bool Draw(const std::uint32_t* pixels, int width, int height, int pitch) = 0;
     // Shows what Draw put there. False when that failed.
     virtual bool Show() = 0;
     // The output in pixels, as of the last Draw (before it: as it is now).
     virtual void OutputSize(int& width, int& height) const = 0;
 };
+
+// Whether a display whose pixels have SDL's format `pixelFormat` can show our pictures: a
+// direct-colour format of 15 bits a pixel or more. Palettes (an 8-bit display) and formats
+// SDL does not know cannot.
+bool CanPresentOn(std::uint32_t pixelFormat);
 
 // Our scaler into SDL's window surface.
 class SurfacePresenter final : public Presenter {

@@ -11,6 +11,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/sdl/FileUrl.h"
+#include "platform/sdl/Presenter.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/SdlHandles.h"
 #include "platform/sdl/SdlSound.h"
@@ -85,6 +86,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     if (!ShowsWindows(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
         error = std::string("no display available (SDL found only its '") + (driver ? driver : "?") +
                 "' driver, which shows nothing)" + kHowToRun;
+        SDL_Quit();
+        return nullptr;
+    }
+    // A display of 256 colours (or one SDL cannot describe) can take no window of ours.
+    if (SDL_DisplayMode mode{}; SDL_GetDesktopDisplayMode(0, &mode) == 0 && !CanPresentOn(mode.format)) {
+        error = std::string("cannot draw on this display: it has no true-colour pixel format (SDL reports ") +
+                SDL_GetPixelFormatName(mode.format) +
+                "); Corvalen needs a display of 15 bits a pixel or more, such as the usual 24";
         SDL_Quit();
         return nullptr;
     }
@@ -182,9 +191,9 @@ std::unique_ptr<NativeWindow> SdlBackend::CreateWindow(const WindowDesc& desc, D
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(display, &mode) == 0) usable = SDL_Rect{0, 0, mode.w, mode.h};
     }
-    int scale = SdlWindow::ChooseScale(usable.w, usable.h, desc.logicalWidth, desc.logicalHeight);
+    WindowZoom zoom = SdlWindow::ChooseZoom(usable.w, usable.h, desc.logicalWidth, desc.logicalHeight);
     // Every window of the game shows its pixels at the same size as the main one.
-    if (!m_windows.empty()) scale = std::min(scale, m_windows.front().window->Scale());
+    if (!m_windows.empty()) zoom = std::min(zoom, m_windows.front().window->Zoom());
 
     int x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     int y = x;
@@ -192,12 +201,12 @@ std::unique_ptr<NativeWindow> SdlBackend::CreateWindow(const WindowDesc& desc, D
         int ox = 0, oy = 0, ow = 0, oh = 0;
         SDL_GetWindowPosition(owner->Handle(), &ox, &oy);
         SDL_GetWindowSize(owner->Handle(), &ow, &oh);
-        x = ox + (ow - desc.logicalWidth * scale) / 2;
-        y = oy + (oh - desc.logicalHeight * scale) / 2;
+        x = ox + (ow - zoom.Apply(desc.logicalWidth)) / 2;
+        y = oy + (oh - zoom.Apply(desc.logicalHeight)) / 2;
     }
 
     std::string error;
-    std::unique_ptr<SdlWindow> window = SdlWindow::Create(*this, desc, scale, x, y, error);
+    std::unique_ptr<SdlWindow> window = SdlWindow::Create(*this, desc, zoom, x, y, error);
     if (window == nullptr) {
         std::fprintf(stderr, "corvalen: %s\n", error.c_str());
         return nullptr;

@@ -21,12 +21,24 @@ bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 
 }  // namespace
 
-int SdlWindow::ChooseScale(int usableWidth, int usableHeight, int logicalWidth, int logicalHeight)
+int WindowZoom::Apply(int logical) const
 {
-    if (logicalWidth <= 0 || logicalHeight <= 0) return 1;
-    const int byWidth = (usableWidth - kDecorationWidth) / logicalWidth;
-    const int byHeight = (usableHeight - kDecorationHeight) / logicalHeight;
-    return std::max(1, std::min(byWidth, byHeight));
+    if (den <= 0) return std::max(1, logical);
+    return std::max(1, static_cast<int>(static_cast<long long>(logical) * num / den));
+}
+
+WindowZoom SdlWindow::ChooseZoom(int usableWidth, int usableHeight, int logicalWidth, int logicalHeight)
+{
+    if (logicalWidth <= 0 || logicalHeight <= 0 || usableWidth <= 0 || usableHeight <= 0) return {};
+    const int roomWidth = std::max(1, usableWidth - kDecorationWidth);
+    const int roomHeight = std::max(1, usableHeight - kDecorationHeight);
+    const int whole = std::min(roomWidth / logicalWidth, roomHeight / logicalHeight);
+    if (whole >= 1) return WindowZoom{whole, 1};
+    // Too small for the picture at its own size: the side with the least room decides.
+    if (static_cast<long long>(roomWidth) * logicalHeight <= static_cast<long long>(roomHeight) * logicalWidth) {
+        return WindowZoom{roomWidth, logicalWidth};
+    }
+    return WindowZoom{roomHeight, logicalHeight};
 }
 
 bool SdlWindow::RendererRequested(const char* renderDriver, const char* framebufferAcceleration)
@@ -63,10 +75,11 @@ SurfacePtr SdlWindow::CreateIconSurface(const WindowDesc& desc)
     return surface;
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDesc& desc, int scale, int x, int y,
-                                             std::string& error)
+std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDesc& desc, WindowZoom zoom, int x,
+                                             int y, std::string& error)
 {
-    std::unique_ptr<SdlWindow> window(new SdlWindow(backend, std::max(scale, 1)));
+    if (zoom.num <= 0 || zoom.den <= 0) zoom = WindowZoom{};
+    std::unique_ptr<SdlWindow> window(new SdlWindow(backend, zoom));
     const int width = std::max(desc.logicalWidth, 1);
     const int height = std::max(desc.logicalHeight, 1);
     window->m_pictureWidth = width;
@@ -74,8 +87,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDe
 
     // Hidden until its first frame is drawn, so the desktop never shows an empty window. Not
     // resizable: the picture only ever changes by whole scale steps.
-    window->m_window.reset(SDL_CreateWindow(desc.title.c_str(), x, y, width * window->m_scale,
-                                            height * window->m_scale,
+    window->m_window.reset(SDL_CreateWindow(desc.title.c_str(), x, y, zoom.Apply(width), zoom.Apply(height),
                                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
     if (window->m_window == nullptr) {
         error = std::string("cannot create a window: ") + SDL_GetError();
@@ -90,10 +102,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDe
         if (window->m_presenter == nullptr) return nullptr;
     } else {
         window->m_presenter = SurfacePresenter::Create(window->m_window.get());
-        if (window->m_presenter == nullptr && !window->FallBackToRenderer(SDL_GetError())) {
-            error = "cannot draw into a window: no framebuffer and no renderer";
-            return nullptr;
-        }
+        if (window->m_presenter == nullptr && !window->FallBackToRenderer(SDL_GetError(), error)) return nullptr;
     }
     return window;
 }
@@ -108,16 +117,22 @@ SDL_Renderer* SdlWindow::Renderer() const
     return m_onRenderer && m_presenter ? static_cast<const RendererPresenter&>(*m_presenter).Renderer() : nullptr;
 }
 
-bool SdlWindow::FallBackToRenderer(const char* why)
+bool SdlWindow::FallBackToRenderer(const std::string& why, std::string& error)
 {
-    std::fprintf(stderr, "corvalen: the window has no framebuffer (%s); drawing through SDL's renderer\n",
-                 IsSet(why) ? why : "no reason given");
+    const std::string reason = why.empty() ? "no reason given" : why;
     m_presenter.reset();
-    std::string error;
-    m_presenter = RendererPresenter::Create(m_window.get(), error);
+    std::string rendererError;
+    m_presenter = RendererPresenter::Create(m_window.get(), rendererError);
     m_onRenderer = true;
-    if (m_presenter == nullptr) std::fprintf(stderr, "corvalen: %s\n", error.c_str());
-    return m_presenter != nullptr;
+    if (m_presenter == nullptr) {
+        // One line for both: the fallback that failed is not announced as taken.
+        error = "cannot draw into a window: it has no framebuffer (" + reason + ") and no renderer (" + SDL_GetError() +
+                ")";
+        return false;
+    }
+    std::fprintf(stderr, "corvalen: the window has no framebuffer (%s); drawing through SDL's renderer\n",
+                 reason.c_str());
+    return true;
 }
 
 std::chrono::nanoseconds SdlWindow::FrameInterval() const
@@ -143,9 +158,14 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
     if (m_backend.Ending()) return;
     m_pictureWidth = width;
     m_pictureHeight = height;
+    std::string error;
     bool drawn = m_presenter->Draw(pixels, width, height, pitch);
-    if (!drawn && !m_onRenderer && FallBackToRenderer(SDL_GetError())) {
-        drawn = m_presenter->Draw(pixels, width, height, pitch);
+    if (!drawn && !m_onRenderer) {
+        if (FallBackToRenderer(SDL_GetError(), error)) {
+            drawn = m_presenter->Draw(pixels, width, height, pitch);
+        } else {
+            std::fprintf(stderr, "corvalen: %s\n", error.c_str());
+        }
     }
     if (!drawn) return;
     Pace();
@@ -154,9 +174,12 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
         SDL_ShowWindow(m_window.get());
         m_shown = true;
     }
-    if (!m_presenter->Show() && !m_onRenderer && FallBackToRenderer(SDL_GetError()) &&
-        m_presenter->Draw(pixels, width, height, pitch)) {
-        m_presenter->Show();
+    if (!m_presenter->Show() && !m_onRenderer) {
+        if (!FallBackToRenderer(SDL_GetError(), error)) {
+            std::fprintf(stderr, "corvalen: %s\n", error.c_str());
+        } else if (m_presenter->Draw(pixels, width, height, pitch)) {
+            m_presenter->Show();
+        }
     }
     if (m_loadIcon) {
         WindowDesc icon;
@@ -186,8 +209,14 @@ void SdlWindow::DeviceToLogical(std::int32_t& x, std::int32_t& y) const
     const std::int64_t px = FloorDiv(static_cast<std::int64_t>(x) * outputWidth, windowWidth);
     const std::int64_t py = FloorDiv(static_cast<std::int64_t>(y) * outputHeight, windowHeight);
     const PicturePlacement place = FitPicture(outputWidth, outputHeight, m_pictureWidth, m_pictureHeight);
-    x = FloorDiv(px - place.x, place.scale);
-    y = FloorDiv(py - place.y, place.scale);
+    if (place.scale >= 1) {
+        x = FloorDiv(px - place.x, place.scale);
+        y = FloorDiv(py - place.y, place.scale);
+    } else {
+        // The pixel that the shrunk picture shows there.
+        x = SourcePixel(static_cast<int>(px - place.x), m_pictureWidth, place.width);
+        y = SourcePixel(static_cast<int>(py - place.y), m_pictureHeight, place.height);
+    }
 }
 
 }  // namespace platform::sdl

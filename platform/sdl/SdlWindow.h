@@ -1,6 +1,7 @@
 // One desktop window of a dialog: shows the logical picture at the largest integer scale that
-// fits, nearest-neighbour, paced at the display's refresh, and maps mouse points back to
-// logical pixels. The window appears with its first frame, never empty.
+// fits (shrunk on a screen too small for it), nearest-neighbour, paced at the display's
+// refresh, and maps mouse points back to logical pixels. The window appears with its first
+// frame, never empty.
 #pragma once
 
 #include <chrono>
@@ -17,6 +18,22 @@ namespace platform::sdl {
 
 class SdlBackend;
 
+// How large a window shows its logical picture: `num` / `den` window pixels a logical pixel.
+// A whole number wherever the picture fits at its own size; a fraction below 1 on a screen
+// too small for it.
+struct WindowZoom {
+    int num = 1;
+    int den = 1;
+
+    // The window's length for a picture length of `logical`; at least 1.
+    int Apply(int logical) const;
+    bool operator<(const WindowZoom& other) const
+    {
+        return static_cast<long long>(num) * other.den < static_cast<long long>(other.num) * den;
+    }
+    bool operator==(const WindowZoom& other) const { return !(*this < other) && !(other < *this); }
+};
+
 class SdlWindow final : public NativeWindow {
 public:
     // Room left around the picture for the window manager's frame and title bar.
@@ -26,7 +43,7 @@ public:
     static constexpr int kDefaultRefreshHz = 60;
 
     // Null, with `error` set, when SDL cannot make the window or any way to draw into it.
-    static std::unique_ptr<SdlWindow> Create(SdlBackend& backend, const WindowDesc& desc, int scale, int x,
+    static std::unique_ptr<SdlWindow> Create(SdlBackend& backend, const WindowDesc& desc, WindowZoom zoom, int x,
                                              int y, std::string& error);
     ~SdlWindow() override;
 
@@ -36,16 +53,17 @@ public:
     void DeviceToLogical(std::int32_t& x, std::int32_t& y) const override;
 
     SDL_Window* Handle() const { return m_window.get(); }
-    int Scale() const { return m_scale; }
+    WindowZoom Zoom() const { return m_zoom; }
     bool IsShown() const { return m_shown; }
     // The renderer when the picture goes through one; null on the window's framebuffer.
     SDL_Renderer* Renderer() const;
     // The time between two frames at the refresh of the display the window is on.
     std::chrono::nanoseconds FrameInterval() const;
 
-    // The largest integer scale (at least 1) at which a picture of the logical size, with its
-    // window frame, fits in a desktop area of the given size.
-    static int ChooseScale(int usableWidth, int usableHeight, int logicalWidth, int logicalHeight);
+    // The largest integer scale at which a picture of the logical size, with its window frame,
+    // fits in a desktop area of the given size; on an area too small for scale 1 the largest
+    // fraction at which it fits. An area of unknown size (0) gets scale 1.
+    static WindowZoom ChooseZoom(int usableWidth, int usableHeight, int logicalWidth, int logicalHeight);
 
     // Whether the user asked for SDL's renderer (the values of SDL_RENDER_DRIVER and
     // SDL_FRAMEBUFFER_ACCELERATION, null when unset) instead of the plain framebuffer.
@@ -59,14 +77,15 @@ public:
     static SurfacePtr CreateIconSurface(const WindowDesc& desc);
 
 private:
-    SdlWindow(SdlBackend& backend, int scale) : m_backend(backend), m_scale(scale) {}
+    SdlWindow(SdlBackend& backend, WindowZoom zoom) : m_backend(backend), m_zoom(zoom) {}
 
-    // Replaces the framebuffer presenter by a renderer, saying so once on stderr.
-    bool FallBackToRenderer(const char* why);
+    // Replaces the framebuffer presenter, which failed for the reason `why`, by a renderer and
+    // says so once on stderr. When no renderer can be made either, `error` says why both failed.
+    bool FallBackToRenderer(const std::string& why, std::string& error);
     void Pace();
 
     SdlBackend& m_backend;
-    int m_scale;
+    WindowZoom m_zoom;
     // Declared so that they are released presenter first, window last.
     WindowPtr m_window;
     std::unique_ptr<Presenter> m_presenter;

@@ -359,7 +359,7 @@ TEST(NewRandomShape, KindsComeOutFourFourThreeThreeFour)
     }
 }
 
-TEST(NewRandomShape, TheBoardSeedsTheGeneratorWithTheTickCount)
+TEST(NewRandomShape, OnTheHeadlessBackendTheBoardSeedsTheGeneratorWithTheTickCount)
 {
     platform::headless::ScopedHeadless headless;
     headless->SetTime(4242);

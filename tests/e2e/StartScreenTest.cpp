@@ -2,6 +2,8 @@
 #include "tests/e2e/E2eTest.h"
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 namespace e2e {
 namespace {
@@ -25,6 +27,20 @@ TEST_F(E2eTest, StartScreenShowsScoreLevelAndDefaultBestInExactPixels)
         EXPECT_TRUE(SavePng(shot, path)) << path;
     }
     CloseAndExpectStatusZero();
+}
+
+TEST_F(E2eTest, EveryLaunchDealsAnotherFirstBoard)
+{
+    constexpr int kLaunches = 6;
+    std::set<BoardKinds> boards;
+    for (int i = 0; i < kLaunches; ++i) {
+        SCOPED_TRACE("launch " + std::to_string(i + 1));
+        StartGame();
+        ASSERT_TRUE(Ok()) << "no game window\n" << m_game.Stderr();
+        boards.insert(Board(Shot()));
+        CloseAndExpectStatusZero();
+    }
+    EXPECT_EQ(boards.size(), static_cast<std::size_t>(kLaunches)) << "some launches dealt the same board";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ void Sync(Display* display)
 
 }  // namespace
 
-XServer::XServer()
+XServer::XServer(const std::string& screen)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -58,7 +58,7 @@ XServer::XServer()
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -15,9 +15,9 @@ namespace e2e {
 
 class XServer {
 public:
-    // Starts Xvfb with one 1024x768 24-bit screen and connects to it; fails the test run
-    // (Ok() false, Error() says why) when Xvfb is missing or does not come up.
-    XServer();
+    // Starts Xvfb with one screen of `screen` (WIDTHxHEIGHTxDEPTH) and connects to it; fails
+    // the test run (Ok() false, Error() says why) when Xvfb is missing or does not come up.
+    explicit XServer(const std::string& screen = "1024x768x24");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

@@ -127,6 +127,57 @@ TEST(ReplayArguments, BadArgumentsGiveOneLineAndStatusTwo)
     }
 }
 
+TEST(ReplayArguments, ControlCharactersOfABadArgumentAreEscapedInItsLine)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        // An escape sequence that would clear the terminal and a title change.
+        {{"\x1b[2J\x1b]0;owned\x07"}, "error bad seed \\x1b[2J\\x1b]0;owned\\a"},
+        {{"1", "0-1\n"}, "error bad move 0-1\\n"},
+        {{"1", "a\rb\tc"}, "error bad move a\\rb\\tc"},
+        {{"1", std::string("x\0y", 3)}, "error bad move x\\x00y"},
+        {{"1", "\x7f"}, "error bad move \\x7f"},
+        {{"1", "--level", "2\b"}, "error bad level 2\\b"},
+        // The backslash itself, so that an escape in the line is never the argument's own text.
+        {{"1", "a\\x41"}, "error bad move a\\\\x41"},
+        // UTF-8 text stays as it is; a C1 control (U+009B, CSI) and bytes that are no UTF-8 do not.
+        {{"1", "Jos\xC3\xA9"}, "error bad move Jos\xC3\xA9"},
+        {{"1", "\xE2\x82\xAC"}, "error bad move \xE2\x82\xAC"},
+        {{"1", "\xC2\x9B" "2J"}, "error bad move \\xc2\\x9b2J"},
+        {{"1", "\x9B" "2J"}, "error bad move \\x9b2J"},
+        {{"1", "\xC3"}, "error bad move \\xc3"},
+        {{"1", "\xC0\xAF"}, "error bad move \\xc0\\xaf"},  // overlong '/'
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Output result = RunReplay(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.message + "\n");
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(ReplayArguments, HelpPrintsTheUsageAndPlaysNothing)
+{
+    const std::vector<std::string> cases[] = {{"--help"}, {"1", "--help"}, {"1", "--level", "2", "0-1", "--help"},
+                                              {"x", "--help"}};
+    for (const std::vector<std::string>& args : cases) {
+        std::string joined;
+        for (const std::string& a : args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        const Output result = RunReplay(args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), replay::kUsage);
+        for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("board ")) << "a game was played";
+    }
+}
+
 TEST(ReplayArguments, EveryDirectNeighbourIsAMove)
 {
     const std::pair<int, int> pairs[] = {{0, 1}, {1, 0}, {0, 8}, {8, 0}, {62, 63}, {63, 62}, {55, 63}, {63, 55}, {6, 7}};

@@ -88,7 +88,8 @@ TEST_F(SdlRealWindow, DeviceToLogicalMapsWindowPointsToPictureCells)
 {
     SdlWindow* window = Open(m_main, Desc());
     ASSERT_NE(window, nullptr);
-    const int s = window->Scale();
+    ASSERT_EQ(window->Zoom().den, 1) << "the dummy desktop holds the picture at a whole scale";
+    const int s = window->Zoom().num;
     struct Case {
         std::int32_t x, y, logicalX, logicalY;
     };
@@ -315,7 +316,7 @@ TEST_F(SdlRealWindow, TypingIsOnOnlyWhileADialogAboveTheMainWindowIsOpen)
     SdlWindow* name = Open(nameDialog, Desc(105, 88));
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(SDL_IsTextInputActive());
-    EXPECT_LE(name->Scale(), dynamic_cast<SdlWindow*>(m_windows.front().get())->Scale());
+    EXPECT_FALSE(dynamic_cast<SdlWindow*>(m_windows.front().get())->Zoom() < name->Zoom());
     m_windows.pop_back();
     EXPECT_FALSE(SDL_IsTextInputActive());
 }

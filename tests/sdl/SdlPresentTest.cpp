@@ -15,6 +15,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/sdl/NearestScaler.h"
+#include "platform/sdl/Presenter.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -66,46 +67,119 @@ TEST(SdlScaler, EveryPixelBecomesAScaleByScaleBlockAndNothingOutsideIsWritten)
     }
 }
 
-TEST(SdlScaler, PictureTakesTheLargestScaleThatFitsCentred)
+TEST(SdlScaler, PictureTakesTheLargestScaleThatFitsCentredOrIsShrunkToFit)
 {
     struct Case {
-        int outW, outH, x, y, scale;
+        int outW, outH;
+        platform::sdl::PicturePlacement place;
     };
     const Case cases[] = {
-        {240, 320, 0, 0, 1},
-        {480, 640, 0, 0, 2},
-        {730, 980, 5, 10, 3},     // a little room over: centred
-        {1000, 700, 260, 30, 2},  // the height decides
-        {479, 2000, 119, 840, 1},   // the width decides
-        {3840, 2160, 1200, 120, 6}, // HiDPI output
-        {100, 100, 0, 0, 1},      // smaller than the picture: scale 1 from the corner
+        {240, 320, {0, 0, 240, 320, 1}},
+        {480, 640, {0, 0, 480, 640, 2}},
+        {730, 980, {5, 10, 720, 960, 3}},       // a little room over: centred
+        {1000, 700, {260, 30, 480, 640, 2}},    // the height decides
+        {479, 2000, {119, 840, 240, 320, 1}},   // the width decides
+        {3840, 2160, {1200, 120, 1440, 1920, 6}},  // HiDPI output
+        // Smaller than the picture: shrunk with its proportions, the tighter side decides.
+        {132, 176, {0, 0, 132, 176, 0}},
+        {320, 240, {70, 0, 180, 240, 0}},
+        {100, 100, {12, 0, 75, 100, 0}},
+        {239, 320, {0, 1, 239, 318, 0}},
+        {1, 1, {0, 0, 1, 1, 0}},
+        {0, 0, {0, 0, 240, 320, 1}},  // no pixels at all: nothing to fit
     };
     for (const Case& c : cases) {
         const platform::sdl::PicturePlacement p = FitPicture(c.outW, c.outH, 240, 320);
-        EXPECT_EQ(p.scale, c.scale) << c.outW << "x" << c.outH;
-        EXPECT_EQ(p.x, c.x) << c.outW << "x" << c.outH;
-        EXPECT_EQ(p.y, c.y) << c.outW << "x" << c.outH;
+        SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH));
+        EXPECT_EQ(p.scale, c.place.scale);
+        EXPECT_EQ(p.x, c.place.x);
+        EXPECT_EQ(p.y, c.place.y);
+        EXPECT_EQ(p.width, c.place.width);
+        EXPECT_EQ(p.height, c.place.height);
     }
 }
 
-TEST(SdlScale, LargestIntegerScaleThatFitsTheDesktop)
+TEST(SdlScaler, AShrunkPictureKeepsItsCornersAndShowsInEveryPixelOneSourcePixelItCovers)
+{
+    // Every source pixel holds its own position; the output keeps two spare columns.
+    constexpr int w = 240, h = 320, srcPitch = 243;
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(srcPitch) * h, 0xDEADu);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) src[static_cast<std::size_t>(y) * srcPitch + x] = static_cast<std::uint32_t>(y << 16 | x);
+    }
+    const std::pair<int, int> sizes[] = {{132, 176}, {180, 240}, {239, 318}, {120, 160}, {75, 100}, {240, 320}};
+    for (const auto& [dw, dh] : sizes) {
+        SCOPED_TRACE(std::to_string(dw) + "x" + std::to_string(dh));
+        const int dstPitch = dw + 2;
+        std::vector<std::uint32_t> dst(static_cast<std::size_t>(dstPitch) * dh, 0xFFFFFFFFu);
+        platform::sdl::ShrinkNearest(src.data(), w, h, srcPitch, dst.data(), dw, dh, dstPitch);
+        const auto at = [&](int x, int y) { return dst[static_cast<std::size_t>(y) * dstPitch + x]; };
+        EXPECT_EQ(at(0, 0), 0u);
+        EXPECT_EQ(at(dw - 1, dh - 1), static_cast<std::uint32_t>((h - 1) << 16 | (w - 1)));
+        for (int y = 0; y < dh; ++y) {
+            for (int x = 0; x < dstPitch; ++x) {
+                const std::uint32_t v = at(x, y);
+                if (x >= dw) {
+                    ASSERT_EQ(v, 0xFFFFFFFFu) << "written outside at " << x << "," << y;
+                    continue;
+                }
+                // Output pixel x spans source [x * w / dw, (x + 1) * w / dw).
+                const int sx = static_cast<int>(v & 0xFFFF);
+                const int sy = static_cast<int>(v >> 16);
+                ASSERT_TRUE((sx + 1) * dw > x * w && sx * dw < (x + 1) * w) << "column " << x << " shows " << sx;
+                ASSERT_TRUE((sy + 1) * dh > y * h && sy * dh < (y + 1) * h) << "row " << y << " shows " << sy;
+            }
+        }
+    }
+}
+
+TEST(SdlScale, LargestIntegerScaleThatFitsTheDesktopOrAFractionOnASmallerOne)
 {
     struct Case {
-        int usableWidth, usableHeight, scale;
+        int usableWidth, usableHeight;
+        int windowWidth, windowHeight;
     };
     const Case cases[] = {
-        {1920, 1040, 3},  // 1080p with a panel
-        {1920, 1080, 3},
-        {1366, 728, 2},
-        {3840, 2100, 6},
-        {1024, 768, 2},
-        {800, 600, 1},
-        {200, 200, 1},  // too small for even 1: still 1
-        {0, 0, 1},
+        {1920, 1040, 720, 960},  // 1080p with a panel
+        {1920, 1080, 720, 960},
+        {1366, 728, 480, 640},
+        {3840, 2100, 1440, 1920},
+        {1024, 768, 480, 640},
+        {800, 600, 240, 320},
+        // Too small for the picture at its own size, with its frame: shrunk until it fits.
+        {320, 240, 132, 176},
+        {480, 320, 192, 256},
+        {240, 320, 192, 256},
+        {200, 200, 102, 136},
+        {0, 0, 240, 320},  // the desktop's size unknown: the picture's own
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SdlWindow::ChooseScale(c.usableWidth, c.usableHeight, 240, 320), c.scale)
-            << c.usableWidth << "x" << c.usableHeight;
+        SCOPED_TRACE(std::to_string(c.usableWidth) + "x" + std::to_string(c.usableHeight));
+        const platform::sdl::WindowZoom zoom = SdlWindow::ChooseZoom(c.usableWidth, c.usableHeight, 240, 320);
+        EXPECT_EQ(zoom.Apply(240), c.windowWidth);
+        EXPECT_EQ(zoom.Apply(320), c.windowHeight);
+        if (c.usableWidth > 0) {
+            EXPECT_LE(zoom.Apply(240) + SdlWindow::kDecorationWidth, c.usableWidth);
+            EXPECT_LE(zoom.Apply(320) + SdlWindow::kDecorationHeight, c.usableHeight);
+        }
+    }
+}
+
+TEST(SdlPresentChoice, OnlyADisplayOfDirectColourFromFifteenBitsAPixelCanShowTheGame)
+{
+    struct Case {
+        Uint32 format;
+        bool usable;
+    };
+    const Case cases[] = {
+        {SDL_PIXELFORMAT_RGB888, true},    {SDL_PIXELFORMAT_ARGB8888, true}, {SDL_PIXELFORMAT_BGR888, true},
+        {SDL_PIXELFORMAT_RGB24, true},     {SDL_PIXELFORMAT_RGB565, true},   {SDL_PIXELFORMAT_RGB555, true},
+        {SDL_PIXELFORMAT_UNKNOWN, false},  // what SDL makes of an 8-bit X display
+        {SDL_PIXELFORMAT_INDEX8, false},   {SDL_PIXELFORMAT_INDEX4LSB, false},
+        {SDL_PIXELFORMAT_RGB332, false},   {SDL_PIXELFORMAT_RGB444, false},  {SDL_PIXELFORMAT_YV12, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::sdl::CanPresentOn(c.format), c.usable) << SDL_GetPixelFormatName(c.format);
     }
 }
 
@@ -216,7 +290,8 @@ TEST_F(SdlPresentWindow, FramebufferAndRendererBothShowTheFrameAtAnIntegerScaleW
         int w = 0, h = 0;
         const std::vector<std::uint32_t> shown = Shown(*window, w, h);
         ASSERT_FALSE(shown.empty()) << c.name << ": " << SDL_GetError();
-        const int s = window->Scale();
+        ASSERT_EQ(window->Zoom().den, 1) << c.name << ": the dummy desktop holds the picture at a whole scale";
+        const int s = window->Zoom().num;
         EXPECT_EQ(w, 240 * s) << c.name;
         EXPECT_EQ(h, 320 * s) << c.name;
         auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
@@ -262,6 +337,53 @@ TEST_F(SdlPresentWindow, AfterANewWindowSizeTheNextFrameFitsItCentredOnBlack)
     window->DeviceToLogical(x, y);
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 30);
+}
+
+TEST_F(SdlPresentWindow, AWindowSmallerThanThePictureShowsAllOfItShrunkAndPointsMapToWhatIsShown)
+{
+    // Every pixel of its own colour, none black.
+    std::vector<std::uint32_t> frame(240 * 320);
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 240; ++x) frame[static_cast<std::size_t>(y) * 240 + x] = 0x00800000u | y << 8 | x;
+    }
+    struct Case {
+        int width, height;       // the window
+        SDL_Rect picture;        // where the picture shows in it
+    };
+    const Case cases[] = {{132, 176, {0, 0, 132, 176}}, {320, 240, {70, 0, 180, 240}}, {200, 200, {25, 0, 150, 200}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SdlWindow* window = Open();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->Renderer(), nullptr);
+        SDL_SetWindowSize(window->Handle(), c.width, c.height);
+        window->Present(frame.data(), 240, 320, 240);
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> shown = Shown(*window, w, h);
+        ASSERT_EQ(w, c.width);
+        ASSERT_EQ(h, c.height);
+        for (int py = 0; py < h; ++py) {
+            for (int px = 0; px < w; ++px) {
+                const std::uint32_t colour = shown[static_cast<std::size_t>(py) * w + px];
+                const SDL_Point point{px, py};
+                if (!SDL_PointInRect(&point, &c.picture)) {
+                    ASSERT_EQ(colour, 0u) << "black around the picture at " << px << "," << py;
+                    continue;
+                }
+                std::int32_t x = px;
+                std::int32_t y = py;
+                window->DeviceToLogical(x, y);
+                ASSERT_TRUE(x >= 0 && x < 240 && y >= 0 && y < 320) << px << "," << py << " maps to " << x << "," << y;
+                ASSERT_EQ(colour, frame[static_cast<std::size_t>(y) * 240 + x])
+                    << "a press at " << px << "," << py << " goes to " << x << "," << y << ", not what shows there";
+            }
+        }
+        // The picture's corners show: the bar at the top and the tabs at the bottom are there.
+        EXPECT_EQ(shown[static_cast<std::size_t>(c.picture.y) * w + c.picture.x], frame.front());
+        EXPECT_EQ(shown[static_cast<std::size_t>(c.picture.y + c.picture.h - 1) * w + c.picture.x + c.picture.w - 1],
+                  frame.back());
+        TearDown();
+    }
 }
 
 TEST_F(SdlPresentWindow, FramesNeverComeFasterThanTheRefresh_RealTime)

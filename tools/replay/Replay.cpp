@@ -1,5 +1,6 @@
 #include "tools/replay/Replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -27,7 +28,78 @@ std::optional<int> ParseCellIndex(std::string_view text)
     return static_cast<int>(*index);
 }
 
+// The length of the UTF-8 sequence at the start of `text` that encodes one character other
+// than a control character; 0 when the bytes there are not one.
+std::size_t PrintableSequence(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80u) return 0;
+        code = code << 6 | (byte(i) & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const bool c1Control = code >= 0x80 && code <= 0x9F;
+    if (overlong || surrogate || c1Control || code > 0x10FFFF) return 0;
+    return length;
+}
+
 }  // namespace
+
+std::string Printable(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string printable;
+    printable.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            printable += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c >= 0x80) {
+            if (const std::size_t length = PrintableSequence(text.substr(i)); length != 0) {
+                printable.append(text.substr(i, length));
+                i += length;
+                continue;
+            }
+        }
+        switch (c) {
+        case '\\': printable += "\\\\"; break;
+        case '\a': printable += "\\a"; break;
+        case '\b': printable += "\\b"; break;
+        case '\t': printable += "\\t"; break;
+        case '\n': printable += "\\n"; break;
+        case '\v': printable += "\\v"; break;
+        case '\f': printable += "\\f"; break;
+        case '\r': printable += "\\r"; break;
+        default:
+            printable += "\\x";
+            printable += kHex[c >> 4];
+            printable += kHex[c & 0x0F];
+            break;
+        }
+        ++i;
+    }
+    return printable;
+}
 
 bool AreNeighbours(int a, int b)
 {
@@ -65,13 +137,18 @@ std::optional<Move> ParseMove(std::string_view text)
 ParseResult ParseArguments(std::span<const std::string> args)
 {
     ParseResult result;
+    // Wherever it stands, as GNU programs take it.
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        result.help = true;
+        return result;
+    }
     if (args.empty()) {
         result.error = kUsage;
         return result;
     }
     const auto seed = ParseNumber<std::uint32_t>(args[0]);
     if (!seed) {
-        result.error = "error bad seed " + args[0];
+        result.error = "error bad seed " + Printable(args[0]);
         return result;
     }
     result.arguments.seed = *seed;
@@ -81,7 +158,7 @@ ParseResult ParseArguments(std::span<const std::string> args)
         const std::string text = next + 1 < args.size() ? args[next + 1] : std::string();
         const auto level = ParseNumber<std::uint32_t>(text);
         if (!level || *level < 1 || *level > 3) {
-            result.error = text.empty() ? "error missing level after --level" : "error bad level " + text;
+            result.error = text.empty() ? "error missing level after --level" : "error bad level " + Printable(text);
             return result;
         }
         result.arguments.level = *level;
@@ -91,7 +168,7 @@ ParseResult ParseArguments(std::span<const std::string> args)
     for (; next < args.size(); ++next) {
         const auto move = ParseMove(args[next]);
         if (!move) {
-            result.error = "error bad move " + args[next];
+            result.error = "error bad move " + Printable(args[next]);
             return result;
         }
         result.arguments.moves.push_back(*move);
@@ -174,6 +251,10 @@ int Run(const Arguments& arguments, std::ostream& out)
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err)
 {
     const ParseResult parsed = ParseArguments(args);
+    if (parsed.help) {
+        out << kHelp;
+        return 0;
+    }
     if (!parsed.Ok()) {
         err << parsed.error << '\n';
         return kExitBadArguments;

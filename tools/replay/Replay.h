@@ -21,6 +21,17 @@ namespace replay {
 
 inline constexpr int kExitBadArguments = 2;
 inline constexpr const char* kUsage = "usage: corvalen-replay SEED [--level 1|2|3] [MOVE ...]";
+// What --help prints: the usage line and what the arguments and the output lines mean.
+inline constexpr const char* kHelp =
+    "usage: corvalen-replay SEED [--level 1|2|3] [MOVE ...]\n"
+    "Plays a game of Corvalen dealt from SEED (0 to 4294967295) on the given level (1 unless\n"
+    "told), without a window, and writes the board after every move.\n"
+    "A MOVE is A-B, the swap of cell A with its right, left, upper or lower neighbour B\n"
+    "(cells 0 to 63, row by row from the top left), or auto:N, the next N moves the game\n"
+    "itself finds.\n"
+    "Output: `board D` first, then `move A-B accepted|rejected score S bar V board D` for\n"
+    "every move and `nomoves` once none is left; D holds the kind of each cell, 0 to 4.\n"
+    "Exit status: 0 after the moves, 2 for a bad argument.\n";
 
 struct Move {
     enum class Kind { Swap, Auto };
@@ -39,11 +50,15 @@ struct Arguments {
 struct ParseResult {
     Arguments arguments;
     std::string error;  // one line for stderr; empty when the arguments are good
+    bool help = false;  // --help was given: print the help, play nothing
     bool Ok() const { return error.empty(); }
 };
 
 // The arguments after the program name.
 ParseResult ParseArguments(std::span<const std::string> args);
+// An argument as it may stand in a line on a terminal: control characters, bytes that are
+// not UTF-8 and the backslash become C escapes (\n, \t, \x1b, \\), the rest stays.
+std::string Printable(std::string_view text);
 // `A-B` or `auto:N`; nothing when the text is neither.
 std::optional<Move> ParseMove(std::string_view text);
 // Whether b is the right, left, upper or lower neighbour of a (both 0 to 63).
@@ -97,7 +112,8 @@ private:
 
 // Plays the parsed arguments; returns the exit status.
 int Run(const Arguments& arguments, std::ostream& out);
-// The whole program: parses, reports a bad argument on `err` (status 2), or plays.
+// The whole program: parses, prints the help on `out` (status 0), reports a bad argument on
+// `err` (status 2), or plays.
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace replay
