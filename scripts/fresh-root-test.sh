@@ -42,8 +42,8 @@ if [ -z "$mirror" ]; then
       done
       cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
         awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) while ($i !~ /\]$/) ++i; if ($2 ~ /^\[/) ++i
-                           if ($(i + 1) == "bookworm") print $i }'
-    } | head -n1)
+                           if ($(i + 1) == "bookworm") print $i }' || true
+    } | head -n1 || true)
 fi
 if [ -z "$mirror" ]; then
   echo "fresh-root-test.sh: no Debian 12 (bookworm) mirror in /etc/apt/sources.list*; name one in FRESH_ROOT_MIRROR" >&2
