@@ -190,6 +190,10 @@ fi
 [ ! -s "$scratch/stdout" ] || fail "the game wrote on stdout: $(head -c 300 "$scratch/stdout")"
 [ -z "$(ls -A "$scratch/home")" ] || fail "the game left files without a display: $(cd "$scratch/home" && find . -mindepth 1)"
 
+# The software centre shows the same release as the package.
+grep -q "<release version=\"$(field Version)\"" "$root/usr/share/metainfo/io.github.corvalen.Corvalen.metainfo.xml" ||
+  fail "the metainfo has no release $(field Version)"
+
 # Help > Index of the unpacked game opens the help document of its own root.
 if ! "$here/help_index.sh" "$game" "$root/usr/share/corvalen"; then
   fail "Help > Index (help_index.sh)"
