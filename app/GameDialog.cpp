@@ -25,7 +25,8 @@ platform::WindowDesc MainWindowDesc()
     desc.logicalWidth = layout::kScreenWidth;
     desc.logicalHeight = layout::kScreenHeight;
     desc.loadIcon = [](platform::WindowDesc& icon) {
-        DecodePng(platform::FindResource("ICON", kIconId), icon.iconWidth, icon.iconHeight, icon.iconPixels);
+        DecodePng(platform::FindResource("ICON", kIconId), icon.iconWidth, icon.iconHeight, icon.iconPixels,
+                  &icon.iconAlpha);
     };
     return desc;
 }

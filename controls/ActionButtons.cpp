@@ -45,7 +45,11 @@ bool HelpButton::OnMouseDown(std::int32_t x, std::int32_t y)
     Host().RenderFrame(false);
     platform::Sleep(50);
     // The path goes to the platform as one value; no command line is ever built from it.
-    if (const auto document = FindHelpDocument(m_installedFolders)) platform::OpenDocument(*document);
+    if (const auto document = FindHelpDocument(m_installedFolders)) {
+        platform::OpenDocument(*document);
+    } else {
+        platform::ReportUnopenedDocument(kHelpDocumentName, MissingHelpDocumentReason(m_installedFolders));
+    }
     return true;
 }
 

@@ -26,8 +26,8 @@ public:
     bool OnMouseDown(std::int32_t x, std::int32_t y) override;
 };
 
-// Opens the help document with the desktop's default application; when there is none
-// anywhere, nothing happens and nothing is reported.
+// Opens the help document with the desktop's default application; when it is nowhere to be
+// found, or cannot be opened, one line on standard error says so and the game goes on.
 class HelpButton : public ImageButton {
 public:
     HelpButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage, bool visible,

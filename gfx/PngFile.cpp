@@ -27,11 +27,13 @@ constexpr std::size_t kMaxCacheBytes = std::size_t{1} << 23;
 
 }  // namespace
 
-bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std::vector<std::uint32_t>& pixels)
+bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std::vector<std::uint32_t>& pixels,
+               std::vector<std::uint8_t>* alpha)
 {
     width = 0;
     height = 0;
     pixels.clear();
+    if (alpha != nullptr) alpha->clear();
     if (png.empty()) return false;
 
     Context ctx(spng_ctx_new(0));
@@ -52,6 +54,11 @@ bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std:
     std::vector<std::uint32_t> out(count);
     if (spng_decode_image(ctx.get(), out.data(), size, SPNG_FMT_RGBA8, 0) != 0) return false;
     auto* bytes = reinterpret_cast<const unsigned char*>(out.data());
+    std::vector<std::uint8_t> opacity;
+    if (alpha != nullptr) {
+        opacity.resize(count);
+        for (std::size_t i = 0; i < count; ++i) opacity[i] = bytes[i * 4 + 3];
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* p = bytes + i * 4;
         const std::uint32_t value = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
@@ -61,6 +68,7 @@ bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std:
     width = static_cast<int>(ihdr.width);
     height = static_cast<int>(ihdr.height);
     pixels = std::move(out);
+    if (alpha != nullptr) *alpha = std::move(opacity);
     return true;
 }
 

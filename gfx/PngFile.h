@@ -9,8 +9,10 @@
 
 #include "gfx/CGapiSurface.h"
 
-// Decodes `png` into 0x00RRGGBB pixels (alpha ignored). False on any error.
-bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std::vector<std::uint32_t>& pixels);
+// Decodes `png` into 0x00RRGGBB pixels, and their opacity (0 to 255) into `alpha` when it is
+// given. False on any error.
+bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std::vector<std::uint32_t>& pixels,
+               std::vector<std::uint8_t>* alpha = nullptr);
 
 // Encodes the surface as an 8-bit RGB PNG into `png`. False on any error (or an empty surface).
 bool EncodePng(const CGapiSurface& surface, std::vector<unsigned char>& png);

@@ -35,6 +35,8 @@ struct WindowDesc {
     int logicalHeight = 320;
     // Window icon, 0x00RRGGBB pixels (the caller decodes it); empty for none.
     std::vector<std::uint32_t> iconPixels{};
+    // The icon's opacity, 0 to 255 a pixel; empty for an opaque icon.
+    std::vector<std::uint8_t> iconAlpha{};
     int iconWidth = 0;
     int iconHeight = 0;
     // Or a way to fill the three icon fields later: a desktop backend calls it once the window

@@ -1,5 +1,6 @@
 # Sourced by the scripts. install_missing_packages NAME... installs those of the named
-# Debian packages that are not installed yet, with apt-get (through sudo when not root).
+# Debian packages that are not installed yet, with apt-get (through sudo when not root); without
+# root or sudo it names them in one line and ends the script with status 1.
 install_missing_packages() {
   local missing=() p
   for p in "$@"; do
@@ -7,7 +8,13 @@ install_missing_packages() {
   done
   ((${#missing[@]})) || return 0
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "$(basename "$0"): these Debian packages are missing and sudo is not installed: ${missing[*]}; install them as root with: apt-get install ${missing[*]} (or install sudo), then run $(basename "$0") again" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

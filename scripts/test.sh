@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. With --sanitize: under AddressSanitizer and UBSan.
+# CTEST_PARALLEL_LEVEL sets the number of tests run at once (default: one per processor).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh" "$@"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$CORVALEN_BUILD_DIR" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$CORVALEN_BUILD_DIR" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"

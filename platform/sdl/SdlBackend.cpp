@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/Dialog.h"
-#include "platform/sdl/FileUrl.h"
+#include "platform/sdl/DocumentOpener.h"
 #include "platform/sdl/Presenter.h"
 #include "platform/sdl/QuietStderr.h"
 #include "platform/sdl/SdlHandles.h"
@@ -371,8 +371,9 @@ void SdlBackend::PlayWave(std::span<const unsigned char> wave) { m_sound->Play(w
 
 void SdlBackend::OpenDocument(const std::filesystem::path& path)
 {
-    // SDL starts the desktop's opener with the URL as one argument; no shell reads it.
-    SDL_OpenURL(FileUrl(path).c_str());
+    // Not SDL_OpenURL: it cannot tell whether the opener exists or failed.
+    static DocumentOpener opener;
+    opener.Open(path);
 }
 
 }  // namespace platform::sdl

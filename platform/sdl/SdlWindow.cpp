@@ -69,7 +69,9 @@ SurfacePtr SdlWindow::CreateIconSurface(const WindowDesc& desc)
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) +
                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
         for (int x = 0; x < w; ++x) {
-            row[x] = 0xFF000000u | (desc.iconPixels[static_cast<std::size_t>(y) * w + x] & 0x00FFFFFFu);
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            const std::uint32_t a = desc.iconAlpha.size() == desc.iconPixels.size() ? desc.iconAlpha[i] : 0xFFu;
+            row[x] = (a << 24) | (desc.iconPixels[i] & 0x00FFFFFFu);
         }
     }
     return surface;

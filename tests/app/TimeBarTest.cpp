@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
+
 #include "FakeGameHost.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
@@ -26,7 +28,7 @@ std::vector<unsigned char> MakeBarPicture()
     for (int x = 0; x < 156; ++x) picture.SetPixel(x, 0, kWhite);
     for (int y = 0; y < 9; ++y) picture.SetPixel(kWhiteColumn, y, kWhite);
     const auto path = std::filesystem::temp_directory_path() /
-                      ("corvalen_timebar_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
+                      ("corvalen_timebar_" + std::to_string(::getpid()) + ".png");  // one per test process
     EXPECT_TRUE(SavePng(picture, path));
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

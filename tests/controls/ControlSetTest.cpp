@@ -411,10 +411,14 @@ protected:
     std::filesystem::path m_previous;
 };
 
-TEST_F(HelpDocumentTest, MissingEverywhereOpensNothingAndTheGameGoesOn)
+TEST_F(HelpDocumentTest, MissingEverywhereOpensNothingSaysSoInOneLineAndTheGameGoesOn)
 {
     const std::uint32_t before = platform::GetTickCount();
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(PressIndex({m_root / "nowhere", m_root / "empty"}).empty());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "corvalen: cannot open the help document Corvalenhelp.htm: it is neither in the current folder nor in " +
+                       (m_root / "nowhere").string() + ", " + (m_root / "empty").string() + "\n");
     EXPECT_EQ(platform::GetTickCount() - before, 50u);
     EXPECT_TRUE(m_host.calls.empty());
     EXPECT_TRUE(OpenMenus().empty());
@@ -444,7 +448,31 @@ TEST(InstalledHelpFolders, StartBesideTheRunningProgram)
     const std::vector<std::filesystem::path> folders = InstalledHelpFolders();
     ASSERT_GE(folders.size(), 2u);
     EXPECT_EQ(folders[0], std::filesystem::canonical("/proc/self/exe").parent_path());
-    EXPECT_EQ(folders[1], (folders[0].parent_path() / "share" / "doc" / "corvalen"));
+    EXPECT_EQ(folders[1], (folders[0] / kHelpFolderFromGame).lexically_normal());
+    EXPECT_EQ(folders.back(), std::filesystem::path(kInstalledHelpFolder));
+}
+
+// A package unpacked into a scratch root, or an install moved elsewhere, finds its own help
+// from where its executable lies; the configured prefix's folder comes last.
+TEST(InstalledHelpFolders, FollowTheInstalledLayoutFromTheExecutable)
+{
+    const std::filesystem::path root = "/tmp/unpacked root";
+    const std::filesystem::path games = root / std::filesystem::path(kInstalledGameFolder).relative_path();
+    const std::vector<std::filesystem::path> folders = InstalledHelpFolders(games / "corvalen");
+    const std::vector<std::filesystem::path> expected{
+        games, root / std::filesystem::path(kInstalledHelpFolder).relative_path(), kInstalledHelpFolder};
+    EXPECT_EQ(folders, expected);
+    // In place, the second and third are the same folder, tried once.
+    EXPECT_EQ(InstalledHelpFolders(std::filesystem::path(kInstalledGameFolder) / "corvalen"),
+              (std::vector<std::filesystem::path>{kInstalledGameFolder, kInstalledHelpFolder}));
+}
+
+// Not under share/doc, which dpkg may be told not to install.
+TEST(InstalledHelpFolders, TheHelpFolderIsTheGamesOwnDataNotItsDocumentation)
+{
+    const std::filesystem::path help(kInstalledHelpFolder);
+    EXPECT_EQ(help.filename(), "corvalen");
+    for (const std::filesystem::path& part : help) EXPECT_NE(part, "doc") << help;
 }
 
 }  // namespace

@@ -96,6 +96,28 @@ TEST(PngFile, AlphaIsIgnoredAndGreyAndRgbaPicturesDecode)
     EXPECT_EQ(grey.GetPixel(1, 0), 0xFFFFFFu);
 }
 
+TEST(PngFile, TheOpacityIsGivenWhenAskedFor)
+{
+    struct Case {
+        std::uint8_t colourType;
+        std::vector<unsigned char> bytes;
+        std::vector<std::uint8_t> alpha;
+    };
+    const Case cases[] = {
+        {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, {10, 20, 30, 0, 255, 0, 255, 128}, {0, 128}},
+        {SPNG_COLOR_TYPE_TRUECOLOR, {10, 20, 30, 255, 0, 255}, {255, 255}},
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;
+        std::vector<std::uint8_t> alpha;
+        ASSERT_TRUE(DecodePng(RawPng(2, 1, c.colourType, c.bytes), width, height, pixels, &alpha));
+        EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0x0A141E, 0xFF00FF}));
+        EXPECT_EQ(alpha, c.alpha);
+    }
+}
+
 TEST(PngFile, CorruptMissingOrOversizedPicturesLeaveAnEmptySurface)
 {
     const std::vector<unsigned char> good = Encoded(gfxtest::Numbered(20, 20));

@@ -480,6 +480,21 @@ TEST(SdlIcon, IconSurfaceIsOpaqueWithTheDescriptionsPixels)
     EXPECT_EQ(SdlWindow::CreateIconSurface(Desc()), nullptr);
 }
 
+// The application icon's transparent corners stay transparent in the window's icon.
+TEST(SdlIcon, IconSurfaceTakesTheDescriptionsOpacity)
+{
+    WindowDesc desc = Desc();
+    desc.iconWidth = 2;
+    desc.iconHeight = 1;
+    desc.iconPixels = {0x00000000, 0x00123456};
+    desc.iconAlpha = {0, 128};
+    platform::sdl::SurfacePtr icon = SdlWindow::CreateIconSurface(desc);
+    ASSERT_NE(icon, nullptr);
+    const auto* row = static_cast<const std::uint32_t*>(icon->pixels);
+    EXPECT_EQ(row[0], 0x00000000u);
+    EXPECT_EQ(row[1], 0x80123456u);
+}
+
 TEST(SdlFileUrl, AbsoluteAndPercentEncodedNeverShellText)
 {
     struct Case {

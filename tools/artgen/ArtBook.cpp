@@ -25,6 +25,19 @@ void ArtBook::Add(unsigned id, const std::string& name, Image8 image, std::optio
     m_pictures.push_back(std::move(p));
 }
 
+void ArtBook::AddTranslucent(unsigned id, const std::string& name, const Picture& picture, Rgb sheet,
+                             const std::string& folder, bool onSheet)
+{
+    ArtPicture p;
+    p.id = id;
+    p.name = name;
+    p.folder = folder;
+    p.png = EncodeRgbaPng(picture.width, picture.height, picture.Rgba());
+    p.image = picture.Over(sheet);
+    p.onSheet = onSheet;
+    m_pictures.push_back(std::move(p));
+}
+
 void ArtBook::AddEncoded(unsigned id, const std::string& name, Image8 image, std::vector<unsigned char> png,
                          const std::string& folder)
 {

@@ -36,6 +36,9 @@ public:
     // Adds an opaque RGB picture, encoded as such.
     void Add(unsigned id, const std::string& name, Image8 image, std::optional<std::uint32_t> key,
              const std::string& folder = "png", bool onSheet = true);
+    // Adds a translucent picture, encoded as RGBA; the contact sheet shows it over `sheet`.
+    void AddTranslucent(unsigned id, const std::string& name, const Picture& picture, Rgb sheet,
+                        const std::string& folder, bool onSheet = true);
     // Adds a palette picture whose PNG bytes are already made.
     void AddEncoded(unsigned id, const std::string& name, Image8 image, std::vector<unsigned char> png,
                     const std::string& folder);

@@ -81,6 +81,21 @@ Image8 Picture::Over(Rgb background) const
     return out;
 }
 
+std::vector<std::uint8_t> Picture::Rgba() const
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4, 0);
+    for (std::size_t k = 0; k < alpha.size(); ++k) {
+        const auto a = static_cast<std::uint8_t>(std::lround(std::clamp(alpha[k], 0.0f, 1.0f) * 255.0f));
+        if (a == 0) continue;
+        const std::uint32_t c = Pack(colour[k] * (1.0f / alpha[k]));
+        out[k * 4 + 0] = static_cast<std::uint8_t>(c >> 16);
+        out[k * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
+        out[k * 4 + 2] = static_cast<std::uint8_t>(c);
+        out[k * 4 + 3] = a;
+    }
+    return out;
+}
+
 Canvas::Canvas(int width, int height, int scale)
     : m_width(width), m_height(height), m_scale(scale),
       m_colour(static_cast<std::size_t>(width) * scale * height * scale), m_alpha(m_colour.size(), 0.0f)

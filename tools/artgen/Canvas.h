@@ -36,6 +36,9 @@ struct Picture {
     Image8 Flatten(std::uint32_t key, float threshold = 0.5f) const;
     // Opaque RGB over a background colour (for pictures without transparency).
     Image8 Over(Rgb background) const;
+    // Straight (not premultiplied) 8-bit RGBA, width * height * 4 bytes; a pixel with no
+    // coverage at all is 0, 0, 0, 0.
+    std::vector<std::uint8_t> Rgba() const;
 };
 
 class Canvas {

@@ -148,6 +148,9 @@ std::string HelpDocument(const ArtBook& book)
          "<tr><td>Help</td><td><b>About</b> shows the game's name and version; close it with the blue X. <b>Index</b> "
          "opens this help.</td></tr>\n</table>\n"
          "<p>While the game is paused, or after it has ended, a click on the board resumes it or starts a new game.</p>\n";
+    h += "<h2>Keys</h2>\n<p>The game is played with the mouse. In the game window <kbd>Enter</kbd> and <kbd>Escape</kbd> "
+         "end the program, as <b>Exit</b> in the Game menu does. In the window that asks for your name, <kbd>Enter</kbd> "
+         "keeps the name you typed and <kbd>Escape</kbd> enters the score without a name.</p>\n";
     h += "<h2>High scores</h2>\n<p>Each level keeps its own list of the ten best scores. When a game ends with a score that "
          "makes the list, you are asked for your name. The lists are kept in your data folder, "
          "<code>~/.local/share/corvalen/</code>.</p>\n";

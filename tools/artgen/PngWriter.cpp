@@ -58,6 +58,11 @@ std::vector<unsigned char> EncodePng(const Image8& image)
     return Encode(image.width, image.height, SPNG_COLOR_TYPE_TRUECOLOR, image.rgb.data(), image.rgb.size(), nullptr);
 }
 
+std::vector<unsigned char> EncodeRgbaPng(int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    return Encode(width, height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, rgba.data(), rgba.size(), nullptr);
+}
+
 std::vector<unsigned char> EncodePalettePng(int width, int height, const std::vector<std::uint8_t>& indices,
                                             const std::vector<std::uint32_t>& palette)
 {

@@ -201,16 +201,17 @@ void PaintFiveShapes(Canvas& c, float x, float y, float size)
     }
 }
 
-Image8 Icon(int size)
+// The application icon: a rounded tile with transparent corners, so that it sits on any
+// desktop's background.
+Picture Icon(int size)
 {
     int scale = size <= 64 ? 8 : 4;
     Canvas c(size, size, scale);
     float k = static_cast<float>(size) / 256.0f;
     float rim = std::max(1.5f, 14.0f * k);
-    float corner = std::max(2.0f, 40.0f * k);
+    // At least 3.5 pixels, so that even the 16-pixel icon's corner pixels stay clear.
+    float corner = std::max(3.5f, 40.0f * k);
     Mask tile = c.FromSdf([=](Vec2 p) { return SdRoundBox(p, 0.0f, 0.0f, static_cast<float>(size), static_cast<float>(size), corner); });
-    // Behind the rounded tile the corners are dark, so the icon reads on any desktop.
-    c.Fill([](Vec2, int, int) { return Hex(0x1c1a17); });
     Mask inner = c.FromSdf([=](Vec2 p) {
         return SdRoundBox(p, rim, rim, static_cast<float>(size) - rim, static_cast<float>(size) - rim, corner - rim * 0.7f);
     });
@@ -227,8 +228,10 @@ Image8 Icon(int size)
     c.Fill(boss.Grown(std::max(0.6f, 2.0f * k)), Hex(0x2a1a06));
     PaintGold(c, boss, inside * 0.06f, mid.y - inside * 0.085f, mid.y + inside * 0.085f);
     PaintFiveShapes(c, pad, pad, inside);
-    return c.Resolve().Over(Hex(0x1c1a17));
+    return c.Resolve();
 }
+
+constexpr Rgb kIconSheetBackground = Hex(0x1c1a17);
 
 }  // namespace
 
@@ -239,6 +242,7 @@ void DrawEmblemAndIcon(ArtBook& book)
         PaintFiveShapes(c, 0.0f, 0.0f, 32.0f);
         book.Add(283, "emblem", Keyed(c, key::kTeal), key::kTeal);
     }
-    book.Add(128, "corvalen", Icon(256), std::nullopt, "icon");
-    for (int size : {16, 24, 32, 48, 64, 128}) book.Add(128, "corvalen_" + std::to_string(size), Icon(size), std::nullopt, "icon/sizes", false);
+    book.AddTranslucent(128, "corvalen", Icon(256), kIconSheetBackground, "icon");
+    for (int size : {16, 24, 32, 48, 64, 128})
+        book.AddTranslucent(128, "corvalen_" + std::to_string(size), Icon(size), kIconSheetBackground, "icon/sizes", false);
 }
