@@ -1,6 +1,7 @@
 #include "app/GameDialog.h"
 
 #include <charconv>
+#include <utility>
 
 #include "app/GameSounds.h"
 #include "app/Layout.h"
@@ -224,7 +225,14 @@ void GameDialog::OnMouseMove(std::uint32_t keyFlags, std::int32_t x, std::int32_
 
 void GameDialog::OnCommand(std::uint32_t id)
 {
-    if (id == platform::kRestartCommand) RestartGame();
+    if (id != platform::kRestartCommand) return;
+    // The player is typing a name for the game that has just ended: the new game waits until
+    // the entry is stored, and the restarts asked for meanwhile are one.
+    if (m_enteringName) {
+        m_restartAfterEntry = true;
+        return;
+    }
+    RestartGame();
 }
 
 void GameDialog::RestartGame()
@@ -243,7 +251,15 @@ void GameDialog::RunBonusFall()
 void GameDialog::OfferHighScore(std::uint32_t score, std::uint32_t level)
 {
     // The dialog's loop nests here; the best score shows with the next frame.
-    if (const auto best = EnterHighScore(m_highScores, score, static_cast<int>(level), this)) m_bestScore = *best;
+    m_enteringName = true;
+    const auto best = EnterHighScore(m_highScores, score, static_cast<int>(level), this);
+    m_enteringName = false;
+    if (best) m_bestScore = *best;
+    // From the main loop, once the handler that ended the game has returned.
+    if (std::exchange(m_restartAfterEntry, false)) {
+        platform::PostMessage(platform::Message{.type = platform::MessageType::Command, .target = this,
+                                                .id = platform::kRestartCommand});
+    }
 }
 
 bool GameDialog::PanelShown() const { return m_aboutPanel.m_visible || m_highScorePanel.m_visible; }

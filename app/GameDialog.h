@@ -98,6 +98,8 @@ private:
     AboutPanel m_aboutPanel{*this};
     BonusFall m_bonus;
     std::uint32_t m_bestScore = 0;
+    bool m_enteringName = false;       // the name entry of an ended game is open
+    bool m_restartAfterEntry = false;  // the outside restart came meanwhile
 
     struct WindowPicture;
     struct GameOverLetter;

@@ -45,6 +45,15 @@ void Deliver(const Message& message)
     // A message for a window that is gone (or not yet made) has nobody to go to.
     if (!IsRunningDialog(target)) return;
     if (IsInput(message.type) && target != g_running.back()) return;
+    if (message.type == MessageType::Close && target != g_running.back()) {
+        // A window that closes takes the dialogs above it along, innermost first, each as
+        // its own close box would: a quit must never wait on a dialog the player may not
+        // even see, and what they hold (a typed name) is kept.
+        const std::vector<Dialog*> above(std::find(g_running.begin(), g_running.end(), target) + 1, g_running.end());
+        for (auto it = above.rbegin(); it != above.rend(); ++it) {
+            if (IsRunningDialog(*it)) (*it)->Dispatch(Message{.type = MessageType::Close, .target = *it});
+        }
+    }
     target->Dispatch(message);
 }
 

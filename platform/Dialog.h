@@ -1,7 +1,8 @@
 // A dialog window with a message map and a modal message loop that can nest; timers keep
 // firing in every loop. Mouse, key and text input goes only to the innermost running dialog
 // (its owners are disabled meanwhile); paints, focus, minimise and restore, commands and
-// the close box still reach the dialogs below it.
+// the close box still reach the dialogs below it. A close box of a dialog below closes the
+// dialogs above it first, innermost first, each through its own OnClose.
 #pragma once
 
 #include <cstdint>

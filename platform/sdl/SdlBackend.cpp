@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include <SDL_syswm.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "platform/Dialog.h"
 #include "platform/sdl/DocumentOpener.h"
@@ -98,6 +100,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
         return nullptr;
     }
     InstallXErrorGuard();
+    // SDL has made SIGINT and SIGTERM a quit by now; a hangup (the terminal or the session
+    // going away) is one as well, not the end of the process without a word.
+    SignalWatcher::Forward(SIGHUP, SIGTERM);
     g_instance = true;
     return std::unique_ptr<SdlBackend>(new SdlBackend());
 }
@@ -127,12 +132,18 @@ SdlBackend::SdlBackend()
     SDL_StopTextInput();
     m_restartEvent = SDL_RegisterEvents(1);
     m_sound = std::make_unique<SdlSound>();
+    // The X11 events themselves: a window destroyed by another client, and the presses and
+    // releases behind SDL's key events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(&SdlBackend::WatchEvent, this);
     if (m_restartEvent != static_cast<std::uint32_t>(-1)) {
         const std::uint32_t type = m_restartEvent;
-        m_signals = std::make_unique<SignalWatcher>(SIGUSR1, [type] {
+        m_signals = std::make_unique<SignalWatcher>(SIGUSR1, [this, type] {
+            // One restart waiting is enough: those asked for before it runs are the same one.
+            if (m_restartQueued.exchange(true)) return;
             SDL_Event event{};
             event.type = type;
-            SDL_PushEvent(&event);  // safe from any thread
+            if (SDL_PushEvent(&event) <= 0) m_restartQueued = false;  // safe from any thread
         });
     }
 }
@@ -140,7 +151,23 @@ SdlBackend::SdlBackend()
 SdlBackend::~SdlBackend()
 {
     m_signals.reset();
+    SDL_DelEventWatch(&SdlBackend::WatchEvent, this);
     m_sound.reset();
+}
+
+int SdlBackend::WatchEvent(void* backend, SDL_Event* event)
+{
+    // Only the thread that pumps X events sends these; the restart comes from another thread.
+    if (event->type != SDL_SYSWMEVENT || event->syswm.msg == nullptr) return 0;
+    const SDL_SysWMmsg& msg = *event->syswm.msg;
+    if (msg.subsystem != SDL_SYSWM_X11 || msg.msg.x11.event.type != DestroyNotify) return 0;
+    auto& self = *static_cast<SdlBackend*>(backend);
+    for (OpenWindow& open : self.m_windows) {
+        if (open.xWindow != msg.msg.x11.event.xdestroywindow.window) continue;
+        open.window->MarkVanished();
+        if (&open == &self.m_windows.front()) self.m_mainVanished = true;
+    }
+    return 0;
 }
 
 namespace {
@@ -165,7 +192,7 @@ bool SdlBackend::Ending()
     if (m_ending || m_windows.empty()) return m_ending;
     // The events stay queued: the loop handles the close as usual once the handler returns.
     SDL_PumpEvents();
-    if (SDL_HasEvent(SDL_QUIT)) {
+    if (m_mainVanished || SDL_HasEvent(SDL_QUIT)) {
         m_ending = true;
         return true;
     }
@@ -212,7 +239,14 @@ std::unique_ptr<NativeWindow> SdlBackend::CreateWindow(const WindowDesc& desc, D
         return nullptr;
     }
     if (owner != nullptr) SDL_SetWindowModalFor(window->Handle(), owner->Handle());  // where supported
-    m_windows.push_back(OpenWindow{SDL_GetWindowID(window->Handle()), &dialog, window.get()});
+    unsigned long xWindow = 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->Handle(), &info) && info.subsystem == SDL_SYSWM_X11) {
+        xWindow = info.info.x11.window;
+        ExpectWindowMayVanish(xWindow);
+    }
+    m_windows.push_back(OpenWindow{SDL_GetWindowID(window->Handle()), &dialog, window.get(), xWindow});
     UpdateTextInput();
     return window;
 }
@@ -237,6 +271,14 @@ Dialog* SdlBackend::DialogOfWindow(std::uint32_t windowId) const
 {
     for (const OpenWindow& open : m_windows) {
         if (open.id == windowId) return open.dialog;
+    }
+    return nullptr;
+}
+
+const SdlBackend::OpenWindow* SdlBackend::OpenWindowOfX(unsigned long xWindow) const
+{
+    for (const OpenWindow& open : m_windows) {
+        if (xWindow != 0 && open.xWindow == xWindow) return &open;
     }
     return nullptr;
 }
@@ -292,6 +334,15 @@ std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
             return std::nullopt;
         }
     }
+    case SDL_SYSWMEVENT: {
+        // Another client destroyed a window of ours (SDL's own destruction of a window comes
+        // after the window is forgotten): to its dialog, as its close box.
+        if (event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
+        const XEvent& x = event.syswm.msg->msg.x11.event;
+        if (x.type != DestroyNotify) return std::nullopt;
+        if (const OpenWindow* open = OpenWindowOfX(x.xdestroywindow.window)) return Make(MessageType::Close, open->dialog);
+        return std::nullopt;
+    }
     case SDL_QUIT:
         // Asked to end from outside (the session, a terminal's Ctrl+C): close the game.
         if (Dialog* main = MainDialog()) return Make(MessageType::Close, main);
@@ -334,6 +385,32 @@ std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
     }
 }
 
+std::optional<Message> SdlBackend::Take(const SDL_Event& event)
+{
+    if (event.type == m_restartEvent) m_restartQueued = false;  // a restart asked for now is a new one
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event.syswm.msg->msg.x11.event;
+        // SDL turns each X press into its key event right after this one.
+        if (x.type == KeyPress) m_lastPressedKey = x.xkey.keycode;
+        if (x.type == KeyRelease) std::erase(m_closingKeys, x.xkey.keycode);
+    }
+    if (event.type != SDL_KEYDOWN) return Translate(event);
+    const unsigned key = std::exchange(m_lastPressedKey, 0u);
+    const SDL_Keycode sym = event.key.keysym.sym;
+    if (sym != SDLK_RETURN && sym != SDLK_KP_ENTER && sym != SDLK_ESCAPE) return Translate(event);
+    // A key still held since it closed a dialog: SDL forgets it is held when the focused
+    // window goes, so its repeats would reach the window below as new presses.
+    if (key != 0 && std::find(m_closingKeys.begin(), m_closingKeys.end(), key) != m_closingKeys.end()) {
+        return std::nullopt;
+    }
+    std::optional<Message> message = Translate(event);
+    if (message && key != 0) {
+        const Dialog* target = message->target != nullptr ? message->target : ActiveDialog();
+        if (target != nullptr && target != MainDialog()) m_closingKeys.push_back(key);
+    }
+    return message;
+}
+
 std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> timeoutMs)
 {
     const Uint64 start = SDL_GetTicks64();
@@ -363,7 +440,7 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
             if (!soundFirst) return std::nullopt;  // the time ran out
             continue;
         }
-        if (std::optional<Message> message = Translate(event)) return message;
+        if (std::optional<Message> message = Take(event)) return message;
     }
 }
 

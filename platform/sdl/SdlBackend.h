@@ -1,6 +1,8 @@
 // The desktop backend on SDL2: a real window for every dialog, SDL's clock and events, sound
-// on SDL's own audio, documents opened with the desktop's default application, and SIGUSR1
-// from outside turned into the restart command.
+// on SDL's own audio, documents opened with the desktop's default application, SIGUSR1 from
+// outside turned into the restart command (those that come faster than the game takes them
+// fold into one), SIGHUP ending the game as SIGTERM and SIGINT do, and a window that another
+// X client destroys closing as by its close box.
 //
 // How the game's main uses it:
 //
@@ -18,6 +20,7 @@
 // whole process. Only one SdlBackend exists at a time, and it must outlive every window.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,6 +63,12 @@ public:
     // The message an SDL event means for the dialogs, or nothing when it means none.
     std::optional<Message> Translate(const SDL_Event& event) const;
 
+    // What WaitMessage makes of the events in the order they come: the Translate of those
+    // that mean something, except for the presses of a key that closed a dialog above the
+    // main window (Enter, Escape) and their repeats, which go nowhere until the key is
+    // released (on X11, where the key's own events show that).
+    std::optional<Message> Take(const SDL_Event& event);
+
     // The SDL event type that stands for the outside restart command.
     std::uint32_t RestartEventType() const { return m_restartEvent; }
 
@@ -80,12 +89,17 @@ private:
         std::uint32_t id;
         Dialog* dialog;
         SdlWindow* window;
+        unsigned long xWindow = 0;  // its X11 window, 0 on other video drivers
     };
 
     SdlBackend();
     Dialog* DialogOfWindow(std::uint32_t windowId) const;
+    const OpenWindow* OpenWindowOfX(unsigned long xWindow) const;
     Dialog* MainDialog() const;
     void UpdateTextInput() const;
+    // Sees every event as SDL queues it: marks a window that another client destroyed at once,
+    // so that nothing is drawn into it any more while the handler that runs goes on.
+    static int WatchEvent(void* backend, SDL_Event* event);
 
     SdlLibrary m_library;  // first member: SDL is shut down after everything else
     std::uint32_t m_restartEvent = 0;
@@ -93,7 +107,14 @@ private:
     std::vector<OpenWindow> m_windows;  // in the order they were made: the first is the main one
     std::unique_ptr<SignalWatcher> m_signals;
     bool m_ending = false;
+    bool m_mainVanished = false;  // another client destroyed the main window
     std::uint64_t m_skew = 0;  // milliseconds the clock has been moved on since the end was asked for
+    // A restart event waits in SDL's queue: the signals that come meanwhile are one with it.
+    std::atomic<bool> m_restartQueued{false};
+    // X11 keycodes: the key of the last press SDL saw, and the keys held since they closed
+    // a dialog, whose presses and repeats are dropped until they are released.
+    unsigned m_lastPressedKey = 0;
+    std::vector<unsigned> m_closingKeys;
 };
 
 }  // namespace platform::sdl

@@ -157,7 +157,7 @@ void SdlWindow::Pace()
 void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch)
 {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width || m_presenter == nullptr) return;
-    if (m_backend.Ending()) return;
+    if (m_vanished || m_backend.Ending()) return;
     m_pictureWidth = width;
     m_pictureHeight = height;
     std::string error;

@@ -55,6 +55,9 @@ public:
     SDL_Window* Handle() const { return m_window.get(); }
     WindowZoom Zoom() const { return m_zoom; }
     bool IsShown() const { return m_shown; }
+    // Another client destroyed the window: nothing is drawn into it any more.
+    void MarkVanished() { m_vanished = true; }
+    bool Vanished() const { return m_vanished; }
     // The renderer when the picture goes through one; null on the window's framebuffer.
     SDL_Renderer* Renderer() const;
     // The time between two frames at the refresh of the display the window is on.
@@ -93,6 +96,7 @@ private:
     SurfacePtr m_pendingIcon;  // set once the window shows: not on the way to the first frame
     std::function<void(WindowDesc&)> m_loadIcon;  // decoded then, when the description defers it
     bool m_shown = false;
+    bool m_vanished = false;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     std::chrono::steady_clock::time_point m_nextFrame{};

@@ -1,6 +1,9 @@
-// Keeps a harmless X error from ending the game: SDL wakes its own event wait by sending an
-// event to a window from a second X connection, and when that window has just been closed
-// the request fails with BadWindow, which Xlib's default handler answers with exit(1).
+// Keeps harmless X errors from ending the game: Xlib's default handler answers every error
+// with exit(1). Two kinds are harmless: SDL wakes its own event wait by sending an event to a
+// window from a second X connection, and when that window has just been closed the request
+// fails with BadWindow; and a window of the game that another client destroyed (as
+// `xdotool windowclose` does) fails every request SDL still makes of it until the game has
+// let it go.
 #pragma once
 
 namespace platform::sdl {
@@ -10,5 +13,10 @@ namespace platform::sdl {
 // and puts back when it shuts down, when the late error arrives. Every other X error still
 // goes to the handler that was there before.
 void InstallXErrorGuard();
+
+// From now on a BadWindow or BadDrawable error about the X window `window`, one of the
+// game's own, means only that someone else destroyed it, and is dropped. The game's own
+// requests never name a window of its own that it has destroyed itself.
+void ExpectWindowMayVanish(unsigned long window);
 
 }  // namespace platform::sdl

@@ -81,6 +81,12 @@ void GameProcess::Start(const std::string& display, const std::map<std::string, 
         dup2(quiet, STDOUT_FILENO);
         // The game's own working folder: the help document is looked for here.
         if (chdir(m_home.c_str()) != 0) _exit(126);
+        // As a desktop or a terminal starts it: a suite run in the background (where the
+        // shell ignores SIGINT) or under nohup must not hand the game ignored signals.
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         char* argv[] = {const_cast<char*>(CORVALEN_GAME_BINARY), nullptr};
         execve(CORVALEN_GAME_BINARY, argv, envp.data());
         _exit(127);

@@ -82,21 +82,25 @@ protected:
         return {};
     }
 
-    // Plays level 3 until the name window shows: enough moves for more than the default
-    // tenth score (100), then nothing until the time runs out. A board that runs out of
-    // moves first (rare) is thrown away with its store, and a fresh game tries again.
-    Window PlayLevel3ToTheNameEntry()
+    // The store a fresh game starts from after a board that ran out of moves: none, so the
+    // game writes the first-run lists.
+    virtual void FreshStore() { std::filesystem::remove_all(m_game.DataHome()); }
+
+    // Plays level 3 until the name window shows: `moves` moves (by default enough for more
+    // than the default tenth score, 100), then nothing until the time runs out. A board that
+    // runs out of moves first (rare) is thrown away with its store, and a fresh game tries again.
+    Window PlayLevel3ToTheNameEntry(int moves = 11)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (attempt > 0) {
                 m_game.Signal(SIGKILL);
                 m_game.WaitExit(10s);
-                std::filesystem::remove_all(m_game.DataHome());
+                FreshStore();
                 StartGame();
                 if (!Ok()) break;
             }
             StartLevel(kLevel3Button);
-            const bool played = PlayMoves(11);
+            const bool played = PlayMoves(moves);
             const Image lastStill = WaitStill(500ms, {kTimeBar});
             bool timeUp = false;
             const Image over = WaitGameOver(played ? 90s : 1s, timeUp);

@@ -256,4 +256,33 @@ void XServer::RequestClose(Window window) const
     Sync(m_display);
 }
 
+void XServer::DestroyWindow(Window window) const
+{
+    XDestroyWindow(m_display, window);
+    Sync(m_display);
+}
+
+void XServer::SendKey(Window window, unsigned long keysym, bool down) const
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(m_display, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    XEvent event{};
+    event.xkey.type = down ? KeyPress : KeyRelease;
+    event.xkey.display = m_display;
+    event.xkey.window = window;
+    event.xkey.root = root;
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.x = x;
+    event.xkey.y = y;
+    event.xkey.x_root = rootX;
+    event.xkey.y_root = rootY;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = KeycodeFor(keysym);
+    XSendEvent(m_display, window, True, down ? KeyPressMask : KeyReleaseMask, &event);
+    Sync(m_display);
+}
+
 }  // namespace e2e

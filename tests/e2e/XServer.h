@@ -43,6 +43,10 @@ public:
     // What a window manager does: gives the window the keyboard focus, or asks it to close.
     void Focus(Window window) const;
     void RequestClose(Window window) const;
+    // What another client may do: destroy the window outright (as `xdotool windowclose`
+    // does), or send it a key event of its own making (as `xdotool key --window` does).
+    void DestroyWindow(Window window) const;
+    void SendKey(Window window, unsigned long keysym, bool down) const;
 
 private:
     unsigned KeycodeFor(unsigned long keysym) const;

@@ -337,6 +337,27 @@ TEST_F(NestedDialogTest, QuitMessageEndsBothLoopsInnermostFirst)
     EXPECT_FALSE(platform::QuitPosted());
 }
 
+// A quit from outside reaches the main dialog as its close box; the dialog above it must not
+// keep the program waiting, and closes first, as its own close box does.
+TEST_F(NestedDialogTest, TheOwnersCloseBoxClosesTheInnerDialogFirstThroughItsOnClose)
+{
+    StartTicking();
+    m_headless->ScriptWait(1500);
+    m_headless->ScriptCall([&] { m_log.push_back("--- inner running"); });
+    m_headless->PostInput(Input(MessageType::Close, &m_outer));
+    m_headless->PostInput(Message{.type = MessageType::TextInput, .text = "late"});  // never reached
+    m_headless->PostInput(Input(MessageType::KeyEnter));
+    EXPECT_EQ(m_outer.DoModal(), kIdCancel);
+
+    EXPECT_EQ(m_run.innerResults, std::vector<int>{kIdCancel});
+    EXPECT_FALSE(platform::QuitPosted()) << "main ended by its close box, not by the script running out";
+    EXPECT_FALSE(m_headless->ScriptDone());
+    auto from = std::find(m_log.begin(), m_log.end(), "--- inner running");
+    ASSERT_NE(from, m_log.end());
+    const std::vector<std::string> after(from + 1, m_log.end());
+    EXPECT_EQ(after, (std::vector<std::string>{"name: close", "main: close", "name: destroy", "main: destroy"}));
+}
+
 TEST_F(NestedDialogTest, EnterInTheInnerDialogDoesNotEndTheOwner)
 {
     StartTicking();

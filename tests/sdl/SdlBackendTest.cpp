@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -335,6 +337,86 @@ TEST_F(SdlRealWindow, SigusrOneFromOutsideArrivesAsTheRestartCommand)
     ASSERT_TRUE(command.has_value()) << "no command within 5 s";
     EXPECT_EQ(command->id, 0x8005u);
     EXPECT_EQ(command->target, &m_main);
+}
+
+// Signals that come faster than the game takes its events (a storm of SIGUSR1 from a shell
+// loop) are one restart while one waits; at most the last few, which come after the game
+// has taken it, ask for another.
+TEST_F(SdlRealWindow, RestartSignalsThatComeFasterThanTheyAreTakenFoldIntoOne)
+{
+    ASSERT_NE(Open(m_main, Desc()), nullptr);
+    while (m_backend->WaitMessage(0)) {
+    }
+    // Paced, so that the kernel does not merge them: each reaches the watcher on its own.
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(kill(getpid(), SIGUSR1), 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    int restarts = 0;
+    // Until a quiet spell shows that the watcher has handed on everything.
+    while (std::optional<Message> m = m_backend->WaitMessage(300)) {
+        if (m->type == MessageType::Command && m->id == platform::kRestartCommand) ++restarts;
+    }
+    EXPECT_GE(restarts, 1);
+    EXPECT_LE(restarts, 3) << "2000 signals, " << restarts << " restarts";
+}
+
+// SDL forgets that a key is held when the window that has the keyboard goes, so the repeats
+// of an Enter that closed the name entry would reach the main window as fresh presses, and
+// end the game. The X11 events behind SDL's key events show when the key really goes up.
+TEST_F(SdlRealWindow, TheKeyThatClosedADialogGoesNowhereUntilItIsReleased)
+{
+    Dialog nameDialog{Desc(105, 88)};
+    ASSERT_NE(Open(m_main, Desc()), nullptr);
+    SdlWindow* name = Open(nameDialog, Desc(105, 88));
+    ASSERT_NE(name, nullptr);
+    const Uint32 nameId = SDL_GetWindowID(name->Handle());
+
+    SDL_SysWMmsg press{};
+    SDL_VERSION(&press.version);
+    press.subsystem = SDL_SYSWM_X11;
+    press.msg.x11.event.xkey.type = KeyPress;
+    press.msg.x11.event.xkey.keycode = 36;
+    SDL_SysWMmsg release = press;
+    release.msg.x11.event.xkey.type = KeyRelease;
+    auto raw = [](SDL_SysWMmsg& msg) {
+        SDL_Event e{};
+        e.type = SDL_SYSWMEVENT;
+        e.syswm.msg = &msg;
+        return e;
+    };
+    auto key = [](Uint32 type, SDL_Keycode sym, Uint32 windowId, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = windowId;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        return e;
+    };
+    // Press, then SDL's key event: what a real key gives.
+    auto pressed = [&](SDL_Keycode sym, Uint32 windowId, Uint8 repeat) {
+        EXPECT_FALSE(m_backend->Take(raw(press)).has_value());
+        return m_backend->Take(key(SDL_KEYDOWN, sym, windowId, repeat));
+    };
+
+    const std::optional<Message> closing = pressed(SDLK_RETURN, nameId, 0);
+    ASSERT_TRUE(closing.has_value());
+    EXPECT_EQ(closing->type, MessageType::KeyEnter);
+    EXPECT_EQ(closing->target, &nameDialog);
+    m_windows.pop_back();  // the name entry closes; SDL lets the key go
+    EXPECT_FALSE(m_backend->Take(key(SDL_KEYUP, SDLK_RETURN, nameId, 0)).has_value());
+
+    EXPECT_FALSE(pressed(SDLK_RETURN, 0, 0).has_value()) << "the first repeat looks like a new press to SDL";
+    EXPECT_FALSE(pressed(SDLK_RETURN, 0, 1).has_value());
+    EXPECT_FALSE(m_backend->Take(raw(release)).has_value());
+    EXPECT_FALSE(m_backend->Take(key(SDL_KEYUP, SDLK_RETURN, 0, 0)).has_value());
+
+    const std::optional<Message> fresh = pressed(SDLK_RETURN, 0, 0);
+    ASSERT_TRUE(fresh.has_value()) << "once released, Enter ends the main window again";
+    EXPECT_EQ(fresh->type, MessageType::KeyEnter);
+    // A key pressed in the main window itself is never held back.
+    EXPECT_TRUE(pressed(SDLK_ESCAPE, 0, 0).has_value());
+    EXPECT_TRUE(m_backend->Take(key(SDL_KEYDOWN, SDLK_ESCAPE, 0, 0)).has_value()) << "a key event without X11's";
 }
 
 TEST_F(SdlRealWindow, WaitMessageReturnsNothingWhenTheTimeRunsOut)

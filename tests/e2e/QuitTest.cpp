@@ -1,0 +1,243 @@
+// The end of a game that takes a place, met by what the session and other clients do: a
+// quit in the pause before the name window, signals while it is open, Enter held or sent to
+// it, a window destroyed by another client; and a storm of restart signals.
+#include "tests/e2e/TimedGameTest.h"
+
+#include <signal.h>
+
+#include <array>
+#include <thread>
+
+#include "platform/sqlite/SqliteStore.h"
+#include "scores/HighScoreTable.h"
+
+namespace e2e {
+namespace {
+
+struct StoredList {
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> scores;
+};
+
+// Level 3 games whose list starts at ten zero scores, so that one move takes place 0 and the
+// name window comes as soon as the time runs out.
+class QuitTest : public TimedGameTest {
+protected:
+    void SetUp() override
+    {
+        TimedGameTest::SetUp();
+        FreshStore();
+    }
+
+    void FreshStore() override
+    {
+        std::filesystem::remove_all(m_game.DataHome());
+        platform::sqlite::SqliteStore store(m_game.StorePath());
+        HighScoreTable table(store);
+        const std::array<unsigned char, 4> zero{};
+        for (int i = 0; i < HighScoreTable::kEntries; ++i) {
+            store.SetValue(table.m_keyLevel3, "Score" + std::to_string(i), platform::REG_DWORD, zero);
+        }
+    }
+
+    // The level 3 list as the store holds it once the game has ended.
+    StoredList Level3() const
+    {
+        platform::sqlite::SqliteStore store(m_game.StorePath());
+        HighScoreTable table(store);
+        StoredList list;
+        table.ReadList(list.names, list.scores, 3);
+        return list;
+    }
+
+    // Starts a level 3 game and plays one move; the name window follows the end of its time.
+    void StartScoringGame()
+    {
+        StartGame();
+        ASSERT_TRUE(Ok()) << m_game.Stderr();
+        StartLevel(kLevel3Button);
+        ASSERT_TRUE(PlayMoves(1)) << "could not read the board or find a move";
+    }
+
+    // Waits for the end of the game and for the window it asks the name in, which gets the
+    // keyboard focus unless `focus` is false.
+    Window ScoringGameToTheNameEntry(bool focus = true)
+    {
+        StartScoringGame();
+        bool timeUp = false;
+        if (WaitGameOver(90s, timeUp).pixels.empty()) {
+            ADD_FAILURE() << "the game did not end";
+            return 0;
+        }
+        const Window entry = WaitSecondWindow(10s);
+        EXPECT_NE(entry, 0u) << "no name window for a score that takes place 0";
+        if (entry != 0 && focus) X().Focus(entry);
+        return entry;
+    }
+
+    // The game ends with status 0 within `limit`; how long it took goes to the log.
+    void ExpectEndsWithStatusZero(std::chrono::milliseconds limit = 5s)
+    {
+        const auto asked = std::chrono::steady_clock::now();
+        const std::optional<int> status = m_game.WaitExit(limit);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+        EXPECT_EQ(status, std::optional<int>(0)) << Describe(status) << "\n" << m_game.Stderr();
+        RecordProperty("took_ms", static_cast<int>(took.count()));
+    }
+
+    void ExpectPlaceZeroHolds(const std::string& name)
+    {
+        const StoredList list = Level3();
+        ASSERT_EQ(list.scores.size(), 10u);
+        EXPECT_GT(list.scores[0], 0u) << "the game's score is not in the list";
+        EXPECT_EQ(list.names[0], name);
+    }
+};
+
+enum class Quit { Sigterm, Sigint, Sighup, CloseBox };
+
+const char* NameOf(Quit quit)
+{
+    switch (quit) {
+    case Quit::Sigterm: return "SIGTERM";
+    case Quit::Sigint: return "SIGINT";
+    case Quit::Sighup: return "SIGHUP";
+    case Quit::CloseBox: return "the main window's close box";
+    }
+    return "?";
+}
+
+TEST_F(QuitTest, AQuitInThePauseBeforeTheNameWindowEndsTheGameAndStoresTheEmptyName)
+{
+    for (const Quit quit : {Quit::Sigterm, Quit::CloseBox}) {
+        SCOPED_TRACE(NameOf(quit));
+        FreshStore();
+        StartScoringGame();
+        bool timeUp = false;
+        ASSERT_FALSE(WaitGameOver(90s, timeUp).pixels.empty()) << "the game did not end";
+        // The final frame shows for half a second before the name window is made.
+        if (quit == Quit::Sigterm) {
+            m_game.Signal(SIGTERM);
+        } else {
+            X().RequestClose(m_window);
+        }
+        ExpectEndsWithStatusZero();
+        ExpectPlaceZeroHolds("");
+    }
+}
+
+TEST_F(QuitTest, SignalsAndTheMainCloseBoxDuringTheNameEntryEndTheGameAndStoreTheTypedName)
+{
+    for (const Quit quit : {Quit::Sigterm, Quit::Sigint, Quit::Sighup, Quit::CloseBox}) {
+        SCOPED_TRACE(NameOf(quit));
+        FreshStore();
+        ASSERT_NE(ScoringGameToTheNameEntry(), 0u);
+        X().Type("Ana");
+        std::this_thread::sleep_for(300ms);
+        switch (quit) {
+        case Quit::Sigterm: m_game.Signal(SIGTERM); break;
+        case Quit::Sigint: m_game.Signal(SIGINT); break;
+        case Quit::Sighup: m_game.Signal(SIGHUP); break;
+        case Quit::CloseBox: X().RequestClose(m_window); break;
+        }
+        ExpectEndsWithStatusZero();
+        ExpectPlaceZeroHolds("Ana");
+    }
+}
+
+TEST_F(QuitTest, TheKeyThatClosesTheNameWindowNeverReachesTheMainWindow)
+{
+    struct Case {
+        const char* name;
+        bool synthetic;
+        bool focused;
+        std::chrono::milliseconds held;
+    };
+    const Case cases[] = {
+        {"Enter held for 1.5 s", false, true, 1500ms},
+        {"Enter sent by another client to the focused name window", true, true, 0ms},
+        {"Enter sent by another client to the name window without the focus", true, false, 0ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshStore();
+        const Window entry = ScoringGameToTheNameEntry(c.focused);
+        ASSERT_NE(entry, 0u);
+        if (c.focused) {
+            X().Type("Bo");
+        } else {
+            for (const unsigned long key : {'B', 'o'}) {
+                X().SendKey(entry, key, true);
+                X().SendKey(entry, key, false);
+            }
+        }
+        std::this_thread::sleep_for(300ms);
+        if (c.synthetic) {
+            X().SendKey(entry, 0xFF0D /* Return */, true);
+            X().SendKey(entry, 0xFF0D, false);
+        } else {
+            X().Key(0xFF0D, true);
+            std::this_thread::sleep_for(c.held);
+            X().Key(0xFF0D, false);
+        }
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(m_game.Running()) << Describe(m_game.WaitExit(0ms)) << "\n" << m_game.Stderr();
+        EXPECT_EQ(Windows().size(), 1u) << "the name window is still open";
+        if (!m_game.Running()) continue;
+        CloseAndExpectStatusZero();
+        ExpectPlaceZeroHolds("Bo");
+        EXPECT_EQ(m_game.Stderr(), "");
+    }
+}
+
+TEST_F(QuitTest, AWindowDestroyedByAnotherClientCountsAsClosedByItsCloseBox)
+{
+    for (const bool mainWindow : {false, true}) {
+        SCOPED_TRACE(mainWindow ? "the main window" : "the name window");
+        FreshStore();
+        const Window entry = ScoringGameToTheNameEntry();
+        ASSERT_NE(entry, 0u);
+        X().Type("Cy");
+        std::this_thread::sleep_for(300ms);
+        X().DestroyWindow(mainWindow ? m_window : entry);
+        if (mainWindow) {
+            ExpectEndsWithStatusZero();
+        } else {
+            std::this_thread::sleep_for(1s);
+            EXPECT_TRUE(m_game.Running()) << Describe(m_game.WaitExit(0ms)) << "\n" << m_game.Stderr();
+            if (!m_game.Running()) continue;
+            EXPECT_EQ(Windows().size(), 1u);
+            CloseAndExpectStatusZero();
+        }
+        ExpectPlaceZeroHolds("Cy");
+        EXPECT_EQ(m_game.Stderr(), "");
+    }
+}
+
+TEST_F(E2eTest, TheMainWindowDestroyedByAnotherClientEndsTheGameWithStatusZero)
+{
+    StartGame();
+    ASSERT_TRUE(Ok()) << m_game.Stderr();
+    X().DestroyWindow(m_window);
+    const std::optional<int> status = m_game.WaitExit(5s);
+    EXPECT_EQ(status, std::optional<int>(0)) << Describe(status);
+    EXPECT_EQ(m_game.Stderr(), "");
+}
+
+TEST_F(E2eTest, AStormOfRestartSignalsFoldsIntoOneAndTheWindowStaysResponsive)
+{
+    StartGame();
+    ASSERT_TRUE(Ok()) << m_game.Stderr();
+    // As fast as a shell loop sends them: each one arrives on its own, none merges in the kernel.
+    for (int i = 0; i < 10000; ++i) {
+        m_game.Signal(SIGUSR1);
+        std::this_thread::sleep_for(200us);
+    }
+    // The close waits behind every restart that was not folded into another.
+    X().RequestClose(m_window);
+    const std::optional<int> status = m_game.WaitExit(10s);
+    EXPECT_EQ(status, std::optional<int>(0)) << Describe(status) << "\n" << m_game.Stderr();
+}
+
+}  // namespace
+}  // namespace e2e
