@@ -2,25 +2,25 @@
 // sqlite3 shell does): how long the game waits at start, at the call that first meets the
 // lock, and for the answers that follow it.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Timers.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "scores/HighScoreTable.h"
+#include "tests/support/StoreLockHolder.h"
 
 namespace {
 
 using platform::sqlite::SqliteStore;
 
-// A store of the player's own in a fresh folder, and a child process that holds it locked
+// A store of the player's own in a fresh folder, and another process that holds it locked
 // between Lock and Release.
 class LockedStore {
 public:
@@ -46,43 +46,15 @@ public:
 
     bool Lock()
     {
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return false;
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(Path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            const char answer = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK ? 'L' : 'F';
-            if (::write(fromChild[1], &answer, 1) != 1) ::_exit(2);
-            char go = 0;
-            [[maybe_unused]] const auto got = ::read(toChild[0], &go, 1);
-            sqlite3_close(db);
-            ::_exit(0);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        m_release = toChild[1];
-        char answer = 0;
-        const bool locked = ::read(fromChild[0], &answer, 1) == 1 && answer == 'L';
-        ::close(fromChild[0]);
-        return locked;
+        m_holder.emplace(Path());
+        return m_holder->Locked();
     }
 
-    void Release()
-    {
-        if (m_child <= 0) return;
-        ::close(m_release);
-        ::waitpid(m_child, nullptr, 0);
-        m_child = -1;
-    }
+    void Release() { m_holder.reset(); }
 
 private:
     std::filesystem::path m_folder;
-    pid_t m_child = -1;
-    int m_release = -1;
+    std::optional<StoreLockHolder> m_holder;
 };
 
 // The game's start: the store and its lists, then the best score of level 1.

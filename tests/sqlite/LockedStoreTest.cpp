@@ -2,9 +2,6 @@
 // with BEGIN EXCLUSIVE: what the game shows meanwhile, when the entry reaches the file, and
 // the one line when it never can.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -15,63 +12,13 @@
 #include "platform/sqlite/SqliteStore.h"
 #include "scores/HighScoreTable.h"
 #include "tests/sqlite/TempFolder.h"
+#include "tests/support/StoreLockHolder.h"
 
 namespace {
 
 using platform::sqlite::SqliteStore;
 
-// Another process with the file locked by BEGIN EXCLUSIVE until Release (or its end).
-class LockHolder {
-public:
-    explicit LockHolder(const std::filesystem::path& path)
-    {
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) ADD_FAILURE() << "pipe";
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            sqlite3* db = nullptr;
-            const bool locked = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                                sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-            const char answer = locked ? 'L' : 'F';
-            if (::write(fromChild[1], &answer, 1) != 1) ::_exit(2);
-            char go = 0;
-            [[maybe_unused]] const auto got = ::read(toChild[0], &go, 1);  // a byte, or the parent's end
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            ::_exit(0);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        m_release = toChild[1];
-        char answer = 0;
-        m_locked = ::read(fromChild[0], &answer, 1) == 1 && answer == 'L';
-        ::close(fromChild[0]);
-    }
-    ~LockHolder() { Release(); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    bool Locked() const { return m_locked; }
-
-    void Release()
-    {
-        if (m_pid <= 0) return;
-        const char go = 'R';
-        [[maybe_unused]] const auto sent = ::write(m_release, &go, 1);
-        ::close(m_release);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_locked = false;
-};
+using LockHolder = StoreLockHolder;
 
 struct List {
     std::vector<std::string> names;
