@@ -96,123 +96,140 @@ protected:
 
 enum class Quit { Sigterm, Sigint, Sighup, CloseBox };
 
-const char* NameOf(Quit quit)
-{
-    switch (quit) {
-    case Quit::Sigterm: return "SIGTERM";
-    case Quit::Sigint: return "SIGINT";
-    case Quit::Sighup: return "SIGHUP";
-    case Quit::CloseBox: return "the main window's close box";
-    }
-    return "?";
-}
-
-TEST_F(QuitTest, AQuitInThePauseBeforeTheNameWindowEndsTheGameAndStoresTheEmptyName)
-{
-    for (const Quit quit : {Quit::Sigterm, Quit::CloseBox}) {
-        SCOPED_TRACE(NameOf(quit));
-        FreshStore();
-        StartScoringGame();
-        bool timeUp = false;
-        ASSERT_FALSE(WaitGameOver(90s, timeUp).pixels.empty()) << "the game did not end";
-        // The final frame shows for half a second before the name window is made.
-        if (quit == Quit::Sigterm) {
-            m_game.Signal(SIGTERM);
-        } else {
-            X().RequestClose(m_window);
-        }
-        ExpectEndsWithStatusZero();
-        ExpectPlaceZeroHolds("");
-    }
-}
-
-TEST_F(QuitTest, SignalsAndTheMainCloseBoxDuringTheNameEntryEndTheGameAndStoreTheTypedName)
-{
-    for (const Quit quit : {Quit::Sigterm, Quit::Sigint, Quit::Sighup, Quit::CloseBox}) {
-        SCOPED_TRACE(NameOf(quit));
-        FreshStore();
-        ASSERT_NE(ScoringGameToTheNameEntry(), 0u);
-        X().Type("Ana");
-        std::this_thread::sleep_for(300ms);
-        switch (quit) {
+// One game a case, so that each case has the time limit of one test to itself.
+class QuitByTest : public QuitTest, public ::testing::WithParamInterface<Quit> {
+protected:
+    void SendQuit()
+    {
+        switch (GetParam()) {
         case Quit::Sigterm: m_game.Signal(SIGTERM); break;
         case Quit::Sigint: m_game.Signal(SIGINT); break;
         case Quit::Sighup: m_game.Signal(SIGHUP); break;
         case Quit::CloseBox: X().RequestClose(m_window); break;
         }
+    }
+};
+
+std::string NameOf(const ::testing::TestParamInfo<Quit>& info)
+{
+    switch (info.param) {
+    case Quit::Sigterm: return "Sigterm";
+    case Quit::Sigint: return "Sigint";
+    case Quit::Sighup: return "Sighup";
+    case Quit::CloseBox: return "MainCloseBox";
+    }
+    return "Unknown";
+}
+
+using QuitInThePauseTest = QuitByTest;
+
+TEST_P(QuitInThePauseTest, EndsTheGameAndStoresTheEmptyName)
+{
+    StartScoringGame();
+    bool timeUp = false;
+    ASSERT_FALSE(WaitGameOver(90s, timeUp).pixels.empty()) << "the game did not end";
+    // The final frame shows for half a second before the name window is made.
+    SendQuit();
+    ExpectEndsWithStatusZero();
+    ExpectPlaceZeroHolds("");
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitTest, QuitInThePauseTest, ::testing::Values(Quit::Sigterm, Quit::CloseBox), NameOf);
+
+using QuitDuringTheNameEntryTest = QuitByTest;
+
+TEST_P(QuitDuringTheNameEntryTest, EndsTheGameAndStoresTheTypedName)
+{
+    ASSERT_NE(ScoringGameToTheNameEntry(), 0u);
+    X().Type("Ana");
+    std::this_thread::sleep_for(300ms);
+    SendQuit();
+    ExpectEndsWithStatusZero();
+    ExpectPlaceZeroHolds("Ana");
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitTest, QuitDuringTheNameEntryTest,
+                         ::testing::Values(Quit::Sigterm, Quit::Sigint, Quit::Sighup, Quit::CloseBox), NameOf);
+
+struct ClosingKey {
+    const char* name;
+    bool synthetic;
+    bool focused;
+    std::chrono::milliseconds held;
+};
+
+std::string KeyName(const ::testing::TestParamInfo<ClosingKey>& info)
+{
+    return info.param.name;
+}
+
+class ClosingKeyTest : public QuitTest, public ::testing::WithParamInterface<ClosingKey> {};
+
+TEST_P(ClosingKeyTest, TheKeyThatClosesTheNameWindowNeverReachesTheMainWindow)
+{
+    const ClosingKey& c = GetParam();
+    const Window entry = ScoringGameToTheNameEntry(c.focused);
+    ASSERT_NE(entry, 0u);
+    if (c.focused) {
+        X().Type("Bo");
+    } else {
+        for (const unsigned long key : {'B', 'o'}) {
+            X().SendKey(entry, key, true);
+            X().SendKey(entry, key, false);
+        }
+    }
+    std::this_thread::sleep_for(300ms);
+    if (c.synthetic) {
+        X().SendKey(entry, 0xFF0D /* Return */, true);
+        X().SendKey(entry, 0xFF0D, false);
+    } else {
+        X().Key(0xFF0D, true);
+        std::this_thread::sleep_for(c.held);
+        X().Key(0xFF0D, false);
+    }
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(m_game.Running()) << Describe(m_game.WaitExit(0ms)) << "\n" << m_game.Stderr();
+    EXPECT_EQ(Windows().size(), 1u) << "the name window is still open";
+    CloseAndExpectStatusZero();
+    ExpectPlaceZeroHolds("Bo");
+    EXPECT_EQ(m_game.Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuitTest, ClosingKeyTest,
+    ::testing::Values(ClosingKey{"EnterHeldFor1500ms", false, true, 1500ms},
+                      ClosingKey{"EnterSentByAnotherClientToTheFocusedNameWindow", true, true, 0ms},
+                      ClosingKey{"EnterSentByAnotherClientToTheNameWindowWithoutTheFocus", true, false, 0ms}),
+    KeyName);
+
+class DestroyedWindowTest : public QuitTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DestroyedWindowTest, AWindowDestroyedByAnotherClientCountsAsClosedByItsCloseBox)
+{
+    const bool mainWindow = GetParam();
+    const Window entry = ScoringGameToTheNameEntry();
+    ASSERT_NE(entry, 0u);
+    X().Type("Cy");
+    std::this_thread::sleep_for(300ms);
+    X().DestroyWindow(mainWindow ? m_window : entry);
+    if (mainWindow) {
         ExpectEndsWithStatusZero();
-        ExpectPlaceZeroHolds("Ana");
-    }
-}
-
-TEST_F(QuitTest, TheKeyThatClosesTheNameWindowNeverReachesTheMainWindow)
-{
-    struct Case {
-        const char* name;
-        bool synthetic;
-        bool focused;
-        std::chrono::milliseconds held;
-    };
-    const Case cases[] = {
-        {"Enter held for 1.5 s", false, true, 1500ms},
-        {"Enter sent by another client to the focused name window", true, true, 0ms},
-        {"Enter sent by another client to the name window without the focus", true, false, 0ms},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FreshStore();
-        const Window entry = ScoringGameToTheNameEntry(c.focused);
-        ASSERT_NE(entry, 0u);
-        if (c.focused) {
-            X().Type("Bo");
-        } else {
-            for (const unsigned long key : {'B', 'o'}) {
-                X().SendKey(entry, key, true);
-                X().SendKey(entry, key, false);
-            }
-        }
-        std::this_thread::sleep_for(300ms);
-        if (c.synthetic) {
-            X().SendKey(entry, 0xFF0D /* Return */, true);
-            X().SendKey(entry, 0xFF0D, false);
-        } else {
-            X().Key(0xFF0D, true);
-            std::this_thread::sleep_for(c.held);
-            X().Key(0xFF0D, false);
-        }
+    } else {
         std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(m_game.Running()) << Describe(m_game.WaitExit(0ms)) << "\n" << m_game.Stderr();
-        EXPECT_EQ(Windows().size(), 1u) << "the name window is still open";
-        if (!m_game.Running()) continue;
+        ASSERT_TRUE(m_game.Running()) << Describe(m_game.WaitExit(0ms)) << "\n" << m_game.Stderr();
+        EXPECT_EQ(Windows().size(), 1u);
         CloseAndExpectStatusZero();
-        ExpectPlaceZeroHolds("Bo");
-        EXPECT_EQ(m_game.Stderr(), "");
     }
+    ExpectPlaceZeroHolds("Cy");
+    EXPECT_EQ(m_game.Stderr(), "");
 }
 
-TEST_F(QuitTest, AWindowDestroyedByAnotherClientCountsAsClosedByItsCloseBox)
+std::string WindowName(const ::testing::TestParamInfo<bool>& info)
 {
-    for (const bool mainWindow : {false, true}) {
-        SCOPED_TRACE(mainWindow ? "the main window" : "the name window");
-        FreshStore();
-        const Window entry = ScoringGameToTheNameEntry();
-        ASSERT_NE(entry, 0u);
-        X().Type("Cy");
-        std::this_thread::sleep_for(300ms);
-        X().DestroyWindow(mainWindow ? m_window : entry);
-        if (mainWindow) {
-            ExpectEndsWithStatusZero();
-        } else {
-            std::this_thread::sleep_for(1s);
-            EXPECT_TRUE(m_game.Running()) << Describe(m_game.WaitExit(0ms)) << "\n" << m_game.Stderr();
-            if (!m_game.Running()) continue;
-            EXPECT_EQ(Windows().size(), 1u);
-            CloseAndExpectStatusZero();
-        }
-        ExpectPlaceZeroHolds("Cy");
-        EXPECT_EQ(m_game.Stderr(), "");
-    }
+    return info.param ? "MainWindow" : "NameWindow";
 }
+
+INSTANTIATE_TEST_SUITE_P(QuitTest, DestroyedWindowTest, ::testing::Values(false, true), WindowName);
 
 TEST_F(E2eTest, TheMainWindowDestroyedByAnotherClientEndsTheGameWithStatusZero)
 {
