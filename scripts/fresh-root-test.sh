@@ -57,6 +57,8 @@ fi
 
 root=${1:-$(mktemp -d /var/tmp/corvalen-fresh-root.XXXXXX)}
 mkdir -p "$root"
+# mktemp makes the folder 0700, and the root's own / must let the user "player" in.
+chmod 755 "$root"
 root=$(realpath "$root")
 mounted=()
 cleanup() {

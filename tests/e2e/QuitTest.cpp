@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <array>
+#include <ostream>
 #include <thread>
 
 #include "platform/sqlite/SqliteStore.h"
@@ -110,15 +111,26 @@ protected:
     }
 };
 
-std::string NameOf(const ::testing::TestParamInfo<Quit>& info)
+const char* NameOf(Quit quit)
 {
-    switch (info.param) {
+    switch (quit) {
     case Quit::Sigterm: return "Sigterm";
     case Quit::Sigint: return "Sigint";
     case Quit::Sighup: return "Sighup";
     case Quit::CloseBox: return "MainCloseBox";
     }
     return "Unknown";
+}
+
+// The case's name in test lists, instead of its bytes.
+void PrintTo(Quit quit, std::ostream* out)
+{
+    *out << NameOf(quit);
+}
+
+std::string QuitName(const ::testing::TestParamInfo<Quit>& info)
+{
+    return NameOf(info.param);
 }
 
 using QuitInThePauseTest = QuitByTest;
@@ -134,7 +146,7 @@ TEST_P(QuitInThePauseTest, EndsTheGameAndStoresTheEmptyName)
     ExpectPlaceZeroHolds("");
 }
 
-INSTANTIATE_TEST_SUITE_P(QuitTest, QuitInThePauseTest, ::testing::Values(Quit::Sigterm, Quit::CloseBox), NameOf);
+INSTANTIATE_TEST_SUITE_P(QuitTest, QuitInThePauseTest, ::testing::Values(Quit::Sigterm, Quit::CloseBox), QuitName);
 
 using QuitDuringTheNameEntryTest = QuitByTest;
 
@@ -149,7 +161,7 @@ TEST_P(QuitDuringTheNameEntryTest, EndsTheGameAndStoresTheTypedName)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitTest, QuitDuringTheNameEntryTest,
-                         ::testing::Values(Quit::Sigterm, Quit::Sigint, Quit::Sighup, Quit::CloseBox), NameOf);
+                         ::testing::Values(Quit::Sigterm, Quit::Sigint, Quit::Sighup, Quit::CloseBox), QuitName);
 
 struct ClosingKey {
     const char* name;
@@ -157,6 +169,11 @@ struct ClosingKey {
     bool focused;
     std::chrono::milliseconds held;
 };
+
+void PrintTo(const ClosingKey& key, std::ostream* out)
+{
+    *out << key.name;
+}
 
 std::string KeyName(const ::testing::TestParamInfo<ClosingKey>& info)
 {
