@@ -91,6 +91,7 @@ void GameFlow::RunBoardMove()
         if (result == StepResult::Over) return;
         if (result != StepResult::Frame) continue;
         m_view.RenderFrame(true);
+        if (!m_board.StepIsPaced()) continue;
         if (const std::uint32_t wait = m_board.WaitBeforeStep(platform::GetTickCount()); wait != 0) {
             platform::Sleep(wait);
         }

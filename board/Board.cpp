@@ -548,7 +548,7 @@ void Board::EndClearing(std::uint32_t now)
 
 std::uint32_t Board::WaitBeforeStep(std::uint32_t now) const
 {
-    if (m_phase != Phase::Exploding || !m_paceStart) {
+    if (!StepIsPaced()) {
         return 0;
     }
     const std::uint32_t spent = now - *m_paceStart;

@@ -83,6 +83,8 @@ public:
     // How long after `now` the next step is due: the explosions keep their pace of one frame
     // each 30 ms; everything else steps as fast as frames are shown (0).
     std::uint32_t WaitBeforeStep(std::uint32_t now) const;
+    // Whether the next step keeps that pace at all (so that a caller reads its clock only then).
+    bool StepIsPaced() const { return m_phase == Phase::Exploding && m_paceStart.has_value(); }
     bool IsMoving() const { return m_phase != Phase::Idle; }
     // Whether the last swap formed a pattern and stood.
     bool SwapStood() const { return m_swapStood; }
