@@ -7,6 +7,7 @@
 #include "app/Layout.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
+#include "platform/SoundSlots.h"
 #include "scores/HighScoreEntry.h"
 
 GameDialog* g_mainWindow = nullptr;
@@ -31,9 +32,6 @@ platform::WindowDesc MainWindowDesc()
     };
     return desc;
 }
-
-constexpr unsigned kShapePictures[] = {177, 183, 181, 167, 180};
-constexpr unsigned kExplosionPictures[] = {219, 216, 217, 218, 223, 220, 221, 222, 213, 214, 215};
 
 // Sound resources by slot.
 constexpr struct {
@@ -120,16 +118,9 @@ void GameDialog::LoadResources()
         surface.CreateSurface(picture.id, "PNG");
         surface.SetColorKey(picture.key);
     }
-    for (std::size_t i = 0; i < std::size(kShapePictures); ++i) {
-        g_shapeImages[i].CreateSurface(kShapePictures[i], "PNG");
-        g_shapeImages[i].SetColorKey(kBlack);
-    }
-    for (std::size_t i = 0; i < std::size(kExplosionPictures); ++i) {
-        g_explosionFrames[i].CreateSurface(kExplosionPictures[i], "PNG");
-        g_explosionFrames[i].SetColorKey(kBlack);
-    }
+    m_boardRenderer.LoadPictures();
     LoadControlImages();
-    m_flow.GetBoard().LoadMarkerImages();
+    m_boardRenderer.LoadMarkerImages();
     m_aboutPanel.LoadImages();
     m_flow.Bar().Load();
     m_highScorePanel.LoadImages();
@@ -159,7 +150,11 @@ void GameDialog::OnSetFocus()
 void GameDialog::RenderFrame(bool noHighlights)
 {
     if (!m_display.IsOpen()) return;
-    m_flow.DrawBoard(noHighlights);
+    // The selection and, once the hint timer has fired, the hint cells, unless the frame
+    // asks for no highlights (the board's animations do).
+    const bool hint = !noHighlights && m_flow.HintShown();
+    m_boardRenderer.Draw(m_backBuffer, m_flow.GetBoard(), noHighlights ? nullptr : m_flow.SelectedCell(),
+                         hint ? m_flow.HintCellA() : nullptr, hint ? m_flow.HintCellB() : nullptr);
 
     m_backBuffer.BltFast(layout::kTopStrip.x, layout::kTopStrip.y, &m_topStrip, nullptr, GDBLTFAST_KEYSRC, nullptr);
     m_backBuffer.BltFast(0, layout::kSideStripTop, &m_leftStrip, nullptr, GDBLTFAST_KEYSRC, nullptr);
@@ -172,7 +167,7 @@ void GameDialog::RenderFrame(bool noHighlights)
     DrawNumber(m_backBuffer, layout::kLevelX, layout::kStatusTextY, m_flow.Level(), m_font);
     DrawNumber(m_backBuffer, layout::kBestScoreX, layout::kStatusTextY, m_bestScore, m_font);
     m_flow.Bar().Draw();
-    m_flow.GetBoard().DrawExplosions();
+    m_boardRenderer.DrawExplosions(m_backBuffer, m_flow.GetBoard());
 
     if (m_flow.IsOver()) {
         for (const GameOverLetter& letter : kGameOverLetters) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/BoardRenderer.h"
 #include "app/BonusFall.h"
 #include "app/GameFlow.h"
 #include "app/GameView.h"
@@ -86,6 +87,7 @@ private:
     CGapiSurface m_topStrip, m_leftStrip, m_rightStrip, m_statusBar;
     CGapiSurface m_letterG, m_letterA, m_letterM, m_letterE, m_letterO, m_letterV, m_letterR;
     CGapiSurface m_bonusImage, m_noMovesImage, m_timeUpImage;
+    BoardRenderer m_boardRenderer;
     CGapiDisplay m_display;
     CGapiBitmapFont m_font;
     CGapiSurface m_backBuffer;

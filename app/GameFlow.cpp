@@ -6,7 +6,6 @@
 
 GameFlow::GameFlow(GameView& view) : m_view(view), m_hintTimer(kHintPeriod, &GameFlow::OnHintTimer, this)
 {
-    m_board.SetHost(this);
     m_score.SetHost(this);
     m_score.SetTimeBar(&m_timeBar);
     m_timeBar.SetHost(this);
@@ -18,11 +17,8 @@ GameFlow::GameFlow(GameView& view) : m_view(view), m_hintTimer(kHintPeriod, &Gam
     FindMove();
 }
 
-GameFlow::~GameFlow()
-{
-    // The timers stop as they go; the board reports to no one while the rest goes.
-    m_board.SetHost(nullptr);
-}
+// The timers stop as they go.
+GameFlow::~GameFlow() = default;
 
 void GameFlow::Play(int slot)
 {
@@ -54,9 +50,14 @@ bool GameFlow::HandleBoardInput(std::int32_t x, std::int32_t y)
                            (hit == selected->m_up || hit == selected->m_down || hit == selected->m_left ||
                             hit == selected->m_right);
     if (neighbour) {
-        swapped = m_board.TrySwap(selected, hit);
+        m_score.StartMove();
+        if (m_board.StartSwap(selected, hit)) {
+            RunBoardMove();
+            swapped = m_board.SwapStood();
+        }
         // Also after a swap that slid back: the board settles either way.
-        m_board.DropAndRefill();
+        m_board.StartDropAndRefill();
+        RunBoardMove();
         m_pressConsumed = true;
         m_selectedCell = nullptr;
         m_lastSwapStood = swapped;
@@ -82,9 +83,39 @@ void GameFlow::RestartHintTimer()
     m_hintTimer.Start();
 }
 
+void GameFlow::RunBoardMove()
+{
+    for (;;) {
+        const StepResult result = m_board.Step(platform::GetTickCount());
+        for (const BoardEvent& event : m_board.Events()) OnBoardEvent(event);
+        if (result == StepResult::Over) return;
+        if (result != StepResult::Frame) continue;
+        m_view.RenderFrame(true);
+        if (!m_board.StepIsPaced()) continue;
+        if (const std::uint32_t wait = m_board.WaitBeforeStep(platform::GetTickCount()); wait != 0) {
+            platform::Sleep(wait);
+        }
+    }
+}
+
+void GameFlow::OnBoardEvent(const BoardEvent& event)
+{
+    if (event.kind == BoardEvent::Kind::Cleared) {
+        m_score.AddClear(event.cells);
+        return;
+    }
+    switch (event.sound) {
+    case BoardSound::Click: Play(kSoundClick); break;
+    case BoardSound::SwapBack: Play(kSoundSwapBack); break;
+    case BoardSound::Landing: Play(kSoundLanding); break;
+    case BoardSound::Explosion: Play(kSoundExplosion); break;
+    }
+}
+
 void GameFlow::ReplaceBoard()
 {
     m_board.Clear();
+    m_view.RenderFrame(true);
     m_board.FillWithoutPatterns();
 }
 
@@ -165,13 +196,4 @@ void GameFlow::GameOver(bool timeUp)
     m_view.RenderFrame(false);
     platform::Sleep(500);
     m_view.OfferHighScore(m_score.m_points, m_level);
-}
-
-void GameFlow::DrawBoard(bool noHighlights) const
-{
-    if (noHighlights) {
-        m_board.Draw(nullptr, nullptr, nullptr);
-    } else {
-        m_board.Draw(m_selectedCell, m_hintShown ? m_hintCellA : nullptr, m_hintShown ? m_hintCellB : nullptr);
-    }
 }

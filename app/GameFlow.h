@@ -12,9 +12,8 @@
 #include "app/ScoreCounter.h"
 #include "app/TimeBar.h"
 #include "board/Board.h"
-#include "board/BoardHost.h"
 
-class GameFlow final : public BoardHost, public GameHost {
+class GameFlow final : public GameHost {
 public:
     static constexpr std::uint32_t kHintPeriod = 30000;
 
@@ -54,10 +53,6 @@ public:
     void GameOver(bool timeUp) override;
     bool TickOnlyRedraws() const override;
 
-    // The board layer of a frame: the selection and, once the hint timer has fired, the
-    // hint cells, unless the frame asks for no highlights.
-    void DrawBoard(bool noHighlights) const;
-
     Board& GetBoard() { return m_board; }
     const Board& GetBoard() const { return m_board; }
     ScoreCounter& Score() { return m_score; }
@@ -82,11 +77,9 @@ public:
     // Whether the last swap that board input made formed a pattern and stood.
     bool LastSwapStood() const { return m_lastSwapStood; }
 
-    // BoardHost, and the view's half of GameHost.
-    void StartMove() override { m_score.StartMove(); }
-    void AddClear(std::uint32_t cells) override { m_score.AddClear(cells); }
-    bool SoundOn() const override { return m_soundOn; }
-    void PlaySlotSound(int slot) override { m_view.PlaySlotSound(slot); }
+    bool SoundOn() const { return m_soundOn; }
+
+    // The view's half of GameHost.
     void RenderFrame(bool noHighlights) override { m_view.RenderFrame(noHighlights); }
     CGapiSurface& BackBuffer() override { return m_view.BackBuffer(); }
     const CGapiBitmapFont& Font() const override { return m_view.Font(); }
@@ -94,6 +87,13 @@ public:
 private:
     // A new game at m_level; `step2` and `step3` are the drains of levels 2 and 3.
     void StartGame(bool clearPause, std::uint32_t step2, std::uint32_t step3);
+    // Plays the board's move to its end: steps it with the tick count, answers what it
+    // reports (its sounds; its clearings, which the score counts and which may run the
+    // BONUS), shows a frame after every step that moved something, and sleeps out the
+    // explosions' pace.
+    void RunBoardMove();
+    void OnBoardEvent(const BoardEvent& event);
+    // Empties the board (a frame shows it empty) and deals a new one without patterns.
     void ReplaceBoard();
     void RestartHintTimer();
     void FindMove();

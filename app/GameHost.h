@@ -1,5 +1,5 @@
-// What the time bar and the score counter need from their window (beside the board's
-// BoardHost): the frame, the BONUS, the end of a game, whether a tick drains, buffer, font.
+// What the time bar and the score counter need from their window: the frame, the BONUS,
+// the end of a game, whether a tick drains, buffer, font.
 #pragma once
 
 class CGapiSurface;
@@ -9,7 +9,7 @@ class GameHost {
 public:
     virtual ~GameHost() = default;
 
-    // Draws the whole frame and shows it (the same operation the board calls).
+    // Draws the whole frame and shows it.
     virtual void RenderFrame(bool noHighlights) = 0;
     // The BONUS sequence, run to its end while the bar that filled waits.
     virtual void RunBonus() = 0;

@@ -12,7 +12,7 @@ public:
     virtual ~GameView() = default;
 
     // Draws the whole frame and shows it; on a virtual clock it must let time pass, or the
-    // board's animations never end.
+    // board's moves, which the flow steps by the tick count, never end.
     virtual void RenderFrame(bool noHighlights) = 0;
     // Plays a sound slot; the flow has already asked the sound switch.
     virtual void PlaySlotSound(int slot) = 0;

@@ -1,5 +1,5 @@
-// The board: cells and their links, layout, drawing, and the rules of a move (swap,
-// clearing, fall and refill with chains), the move search and the animations.
+// The board: cells and their links, layout, the rules of a move (swap, clearing, fall and
+// refill with chains) as steps of its animation, and the move search.
 #include "board/Board.h"
 
 #include <algorithm>
@@ -10,21 +10,16 @@
 
 #include "board/PatternMasks.h"
 #include "platform/Backend.h"
-#include "platform/Clock.h"
 
 namespace {
 
 constexpr ColorRef kLightCell = 0x00808080;
 constexpr ColorRef kDarkCell = 0x00404040;
-constexpr ColorRef kWhiteKey = 0x00FFFFFF;
-constexpr unsigned kBracketPng = 179;
-constexpr unsigned kTargetPng = 295;
 
 constexpr double kSlideSpeed = 0.08;  // pixels a millisecond
 constexpr double kGravity = 0.0004;   // pixels a millisecond squared
 constexpr std::uint32_t kExplosionFrameMs = 30;
 constexpr std::uint32_t kLastExplosionFrame = kExplosionFrames - 1;
-constexpr std::int32_t kScreenWidth = 240;
 
 // The four direct neighbours in the order the move search tries them.
 constexpr CellLink kSwapLinks[] = {&Cell::m_right, &Cell::m_down, &Cell::m_left, &Cell::m_up};
@@ -68,22 +63,8 @@ Board::Board()
 // The cells delete their shapes, the records theirs.
 Board::~Board() = default;
 
-void Board::PlaySound(int slot) const
-{
-    if (SoundOn()) {
-        m_host->PlaySlotSound(slot);
-    }
-}
-
-void Board::RenderFrame() const
-{
-    if (m_host != nullptr) {
-        m_host->RenderFrame(true);
-    }
-}
-
 // ---------------------------------------------------------------------------------------
-// Layout, hit test, drawing
+// Layout and hit test
 
 void Board::SetRect(const Rect& rect)
 {
@@ -116,97 +97,6 @@ Cell* Board::CellAt(std::int32_t x, std::int32_t y) const
         }
     }
     return nullptr;
-}
-
-void Board::LoadMarkerImages()
-{
-    m_bracketImage.CreateSurface(kBracketPng, "PNG");
-    m_bracketImage.SetColorKey(kWhiteKey);
-    m_targetImage.CreateSurface(kTargetPng, "PNG");
-    m_targetImage.SetColorKey(kWhiteKey);
-}
-
-void Board::Draw(const Cell* selected, const Cell* hintA, const Cell* hintB) const
-{
-    if (m_host == nullptr) {
-        return;
-    }
-    CGapiSurface& target = m_host->BackBuffer();
-
-    for (const auto& cell : m_cells) {
-        cell->Draw(target, cell.get() == hintA || cell.get() == hintB);
-    }
-    for (const auto& moving : m_movingShapes) {
-        if (moving->shape) {
-            moving->shape->Draw(target, false);
-        }
-    }
-
-    if (selected != nullptr) {
-        target.BltFast(selected->m_rect.left, selected->m_rect.top, &m_bracketImage, nullptr,
-                       GDBLTFAST_KEYSRC, nullptr);
-    } else if (m_swapping && !m_movingShapes.empty()) {
-        const MovingShape& first = *m_movingShapes.front();
-        if (first.from != nullptr) {
-            target.BltFast(first.from->m_rect.left, first.from->m_rect.top, &m_bracketImage, nullptr,
-                           GDBLTFAST_KEYSRC, nullptr);
-        }
-        if (first.to != nullptr) {
-            target.BltFast(first.to->m_rect.left, first.to->m_rect.top, &m_targetImage, nullptr,
-                           GDBLTFAST_KEYSRC, nullptr);
-        }
-    }
-
-    if (m_paused) {
-        const std::int32_t quarter = (m_rect.right - m_rect.left) / 4;
-        const std::int32_t margin = quarter / 2;
-        Rect bar;
-        bar.left = m_rect.left + margin;
-        bar.top = m_rect.top + margin;
-        bar.right = bar.left + quarter;
-        bar.bottom = m_rect.bottom - margin;
-        target.FillRect(&bar, 0, 0, nullptr);
-        bar.left = bar.right + quarter;
-        bar.right = bar.left + quarter;
-        target.FillRect(&bar, 0, 0, nullptr);
-    }
-}
-
-void Board::DrawExplosions() const
-{
-    if (m_host == nullptr) {
-        return;
-    }
-    CGapiSurface& target = m_host->BackBuffer();
-    for (const auto& explosion : m_explosions) {
-        if (explosion->m_frame >= g_explosionFrames.size()) {
-            continue;
-        }
-        const CGapiSurface& frame = g_explosionFrames[explosion->m_frame];
-        const std::int32_t w = frame.GetWidth();
-        const std::int32_t h = frame.GetHeight();
-        const std::int32_t hw = w / 2;
-        const std::int32_t hh = h / 2;
-        // 64-bit: a centre near the ends of the 32-bit range must not wrap.
-        const std::int64_t cx = explosion->m_centreX;
-        const std::int32_t y = static_cast<std::int32_t>(std::int64_t{explosion->m_centreY} - hh);
-        if (cx < hw) {
-            // Sticks out past the left edge: cut off its left part, draw from x 0.
-            Rect source{static_cast<std::int32_t>(std::min<std::int64_t>(hw - cx, w)), 0, w, h};
-            if (source.left < source.right) {
-                target.BltFast(0, y, &frame, &source, GDBLTFAST_KEYSRC, nullptr);
-            }
-        } else if (cx + hw <= kScreenWidth) {
-            target.BltFast(static_cast<std::int32_t>(cx - hw), y, &frame, nullptr, GDBLTFAST_KEYSRC, nullptr);
-        } else {
-            // Sticks out past the right edge, x 240: keep its left part.
-            Rect source{0, 0, static_cast<std::int32_t>(std::max<std::int64_t>(hw - cx + kScreenWidth, 0)), h};
-            if (source.left < source.right) {
-                target.BltFast(static_cast<std::int32_t>(cx - hw), y, &frame, &source, GDBLTFAST_KEYSRC,
-                               nullptr);
-            }
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -260,35 +150,34 @@ void Board::AddSlide(Cell* from, Cell* to, std::uint32_t tick)
     m_movingShapes.push_back(std::move(record));
 }
 
-bool Board::TrySwap(Cell* a, Cell* b)
+bool Board::StartSwap(Cell* a, Cell* b)
 {
-    if (m_host != nullptr) {
-        m_host->StartMove();
-    }
     // A missing cell, or a cell swapped with itself, is no swap: the two records would
     // land on one cell and one shape would be lost.
     if (a == nullptr || b == nullptr || a == b) {
         return false;
     }
+    m_swapA = a;
+    m_swapB = b;
+    m_swapStood = false;
+    m_phase = Phase::Swap;
+    return true;
+}
 
-    const std::uint32_t start = platform::GetTickCount();
-    AddSlide(a, b, start);
-    AddSlide(b, a, start);
-    PlaySound(kSoundClick);
-    m_swapping = true;
-    AnimateMoves();
-    m_swapping = false;
+void Board::StartDropAndRefill()
+{
+    m_phase = Phase::Refill;
+}
 
-    if (ClearPatterns(true) != 0) {
-        return true;
-    }
+void Board::StartClearing()
+{
+    BeginClearing(AfterClearing::End);
+}
 
-    PlaySound(kSoundSwapBack);
-    const std::uint32_t tick = platform::GetTickCount();
-    AddSlide(a, b, tick);
-    AddSlide(b, a, tick);
-    AnimateMoves();
-    return false;
+void Board::BeginClearing(AfterClearing after)
+{
+    m_afterClearing = after;
+    m_phase = Phase::Clearing;
 }
 
 std::uint32_t Board::ClearPatterns(bool animate)
@@ -322,22 +211,11 @@ std::uint32_t Board::ClearPatterns(bool animate)
         }
         cell->m_shape.reset();
     }
-
-    if (animate) {
-        // The score may fill the time bar, and the BONUS sequence then replaces the whole
-        // board (and deletes these explosions) before AddClear returns.
-        if (count != 0 && m_host != nullptr) {
-            m_host->AddClear(count);
-        }
-        AnimateExplosions();  // with nothing cleared, one frame
-        m_explosions.clear();
-    }
     return count;
 }
 
-bool Board::DropAndRefillPass()
+bool Board::StartRefillPass(std::uint32_t tick)
 {
-    const std::uint32_t tick = platform::GetTickCount();
     const auto fall = [tick](Cell* from, Cell* to, double x, double y, std::unique_ptr<Shape> shape) {
         auto record = std::make_unique<MovingShape>();
         record->from = from;
@@ -386,18 +264,7 @@ bool Board::DropAndRefillPass()
             }
         }
     }
-    if (moved) {
-        AnimateMoves();
-    }
-    return ClearPatterns(true) != 0;
-}
-
-void Board::DropAndRefill()
-{
-    // A loop rather than a call of itself: every pass that clears something is followed
-    // by another, however long the chain.
-    while (DropAndRefillPass()) {
-    }
+    return moved;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -414,7 +281,6 @@ void Board::Clear()
     for (const auto& cell : m_cells) {
         cell->m_shape.reset();
     }
-    AnimateExplosions();
     m_explosions.clear();
 }
 
@@ -565,88 +431,175 @@ bool Board::FindMove(Cell** first, Cell** second)
 }
 
 // ---------------------------------------------------------------------------------------
-// Animations
+// The steps of a move
 
-void Board::AnimateMoves()
+void Board::Report(BoardSound sound)
 {
-    if (m_host == nullptr) {
-        for (auto& moving : m_movingShapes) {
-            if (moving->shape) {
-                moving->shape->SetPosition(moving->to->m_rect.left, moving->to->m_rect.top);
-            }
-            moving->to->m_shape = std::move(moving->shape);
-        }
-        m_movingShapes.clear();
-        return;
-    }
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::Sound;
+    event.sound = sound;
+    m_events.push_back(event);
+}
 
-    while (!m_movingShapes.empty()) {
-        const std::uint32_t now = platform::GetTickCount();
-        bool landed = false;
-        for (auto it = m_movingShapes.begin(); it != m_movingShapes.end();) {
-            MovingShape& moving = **it;
-            const double dt = static_cast<double>(static_cast<std::uint32_t>(now - moving.lastTick));
-            if (moving.falling) {
-                moving.vy += dt * kGravity;
-            }
-            moving.lastTick = now;
-            moving.x += dt * moving.vx;
-            moving.y += dt * moving.vy;
+StepResult Board::Step(std::uint32_t now)
+{
+    m_events.clear();
+    // Every pass of the loop either returns or enters the next phase of the move.
+    for (;;) {
+        switch (m_phase) {
+        case Phase::Idle:
+            return StepResult::Over;
 
-            const double tx = moving.to->m_rect.left;
-            const double ty = moving.to->m_rect.top;
-            const bool arrived = (moving.vy > 0 && ty <= moving.y) || (moving.vy < 0 && ty >= moving.y) ||
-                                 (moving.vx > 0 && tx <= moving.x) || (moving.vx < 0 && tx >= moving.x);
-            if (arrived) {
-                landed = landed || moving.falling;
-                if (moving.shape) {
-                    // An overshoot is put back exactly on the cell.
-                    moving.shape->SetPosition(moving.to->m_rect.left, moving.to->m_rect.top);
-                }
-                moving.to->m_shape = std::move(moving.shape);
-                it = m_movingShapes.erase(it);
+        case Phase::Swap:
+            AddSlide(m_swapA, m_swapB, now);
+            AddSlide(m_swapB, m_swapA, now);
+            Report(BoardSound::Click);
+            m_phase = Phase::Slide;
+            break;
+
+        case Phase::Slide:
+        case Phase::SlideBack:
+        case Phase::Fall:
+            if (!m_movingShapes.empty()) {
+                StepMoves(now);
+                return StepResult::Frame;
+            }
+            // Everything has landed; the frame of the last step has been shown.
+            if (m_phase == Phase::SlideBack) {
+                m_phase = Phase::Idle;
             } else {
-                if (moving.shape) {
-                    moving.shape->SetPosition(static_cast<std::int32_t>(moving.x), static_cast<std::int32_t>(moving.y));
-                }
-                ++it;
+                BeginClearing(m_phase == Phase::Slide ? AfterClearing::Swap : AfterClearing::Refill);
             }
+            break;
+
+        case Phase::Clearing:
+            m_cleared = ClearPatterns(true);
+            m_phase = Phase::Exploding;
+            m_explosionSoundDecided = false;
+            m_explosionsOver = false;
+            m_paceStart.reset();
+            if (m_cleared != 0) {
+                // The points may fill the time bar, and the BONUS that follows deletes these
+                // explosions and replaces the board before the explosions begin.
+                BoardEvent event;
+                event.kind = BoardEvent::Kind::Cleared;
+                event.cells = m_cleared;
+                m_events.push_back(event);
+                return StepResult::Reported;
+            }
+            break;
+
+        case Phase::Exploding:
+            if (!m_explosionSoundDecided) {
+                m_explosionSoundDecided = true;
+                if (!m_explosions.empty()) {
+                    Report(BoardSound::Explosion);
+                }
+            }
+            if (!m_explosionsOver) {
+                // With nothing to play, this is the clearing's one frame.
+                if (StepExplosions()) {
+                    m_paceStart = now;
+                } else {
+                    m_paceStart.reset();
+                    m_explosionsOver = true;
+                }
+                return StepResult::Frame;
+            }
+            m_explosions.clear();
+            EndClearing(now);
+            break;
+
+        case Phase::Refill:
+            if (StartRefillPass(now)) {
+                m_phase = Phase::Fall;
+            } else {
+                BeginClearing(AfterClearing::Refill);
+            }
+            break;
         }
-        if (landed) {
-            PlaySound(kSoundLanding);  // once a step, however many landed
-        }
-        RenderFrame();
     }
 }
 
-void Board::AnimateExplosions()
+void Board::EndClearing(std::uint32_t now)
 {
-    if (m_host == nullptr) {
-        for (auto& explosion : m_explosions) {
-            explosion->m_frame = std::max(explosion->m_frame, kLastExplosionFrame);
-        }
-        return;
-    }
-
-    if (!m_explosions.empty()) {
-        PlaySound(kSoundExplosion);
-    }
-    for (;;) {
-        const std::uint32_t t1 = platform::GetTickCount();
-        bool advanced = false;
-        for (auto& explosion : m_explosions) {
-            if (explosion->m_frame < kLastExplosionFrame) {
-                ++explosion->m_frame;
-                advanced = true;
-            }
-        }
-        RenderFrame();
-        if (!advanced) {
+    switch (m_afterClearing) {
+    case AfterClearing::End:
+        m_phase = Phase::Idle;
+        break;
+    case AfterClearing::Swap:
+        if (m_cleared != 0) {
+            m_swapStood = true;
+            m_phase = Phase::Idle;
             break;
         }
-        const std::uint32_t spent = platform::GetTickCount() - t1;
-        if (spent < kExplosionFrameMs) {
-            platform::Sleep(kExplosionFrameMs - spent);
+        // Nothing formed: the shapes now on a and b slide back.
+        Report(BoardSound::SwapBack);
+        AddSlide(m_swapA, m_swapB, now);
+        AddSlide(m_swapB, m_swapA, now);
+        m_phase = Phase::SlideBack;
+        break;
+    case AfterClearing::Refill:
+        // A pass that cleared something is followed by another, however long the chain.
+        m_phase = m_cleared != 0 ? Phase::Refill : Phase::Idle;
+        break;
+    }
+}
+
+std::uint32_t Board::WaitBeforeStep(std::uint32_t now) const
+{
+    if (!StepIsPaced()) {
+        return 0;
+    }
+    const std::uint32_t spent = now - *m_paceStart;
+    return spent < kExplosionFrameMs ? kExplosionFrameMs - spent : 0;
+}
+
+void Board::StepMoves(std::uint32_t now)
+{
+    bool landed = false;
+    for (auto it = m_movingShapes.begin(); it != m_movingShapes.end();) {
+        MovingShape& moving = **it;
+        const double dt = static_cast<double>(static_cast<std::uint32_t>(now - moving.lastTick));
+        if (moving.falling) {
+            moving.vy += dt * kGravity;
+        }
+        moving.lastTick = now;
+        moving.x += dt * moving.vx;
+        moving.y += dt * moving.vy;
+
+        const double tx = moving.to->m_rect.left;
+        const double ty = moving.to->m_rect.top;
+        const bool arrived = (moving.vy > 0 && ty <= moving.y) || (moving.vy < 0 && ty >= moving.y) ||
+                             (moving.vx > 0 && tx <= moving.x) || (moving.vx < 0 && tx >= moving.x);
+        if (arrived) {
+            landed = landed || moving.falling;
+            if (moving.shape) {
+                // An overshoot is put back exactly on the cell.
+                moving.shape->SetPosition(moving.to->m_rect.left, moving.to->m_rect.top);
+            }
+            moving.to->m_shape = std::move(moving.shape);
+            it = m_movingShapes.erase(it);
+        } else {
+            if (moving.shape) {
+                moving.shape->SetPosition(static_cast<std::int32_t>(moving.x), static_cast<std::int32_t>(moving.y));
+            }
+            ++it;
         }
     }
+    if (landed) {
+        Report(BoardSound::Landing);  // once a step, however many landed
+    }
+}
+
+bool Board::StepExplosions()
+{
+    bool advanced = false;
+    for (auto& explosion : m_explosions) {
+        if (explosion->m_frame < kLastExplosionFrame) {
+            ++explosion->m_frame;
+            advanced = true;
+        }
+    }
+    return advanced;
 }

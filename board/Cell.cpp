@@ -1,15 +1,5 @@
-// A square of the board: drawing, layout, hit test, and the walk along a link.
+// A square of the board: layout, hit test, and the walk along a link.
 #include "board/Cell.h"
-
-#include "gfx/CGapiSurface.h"
-
-void Cell::Draw(CGapiSurface& target, bool highlighted) const
-{
-    target.FillRect(&m_rect, m_colour, 0, nullptr);
-    if (m_shape) {
-        m_shape->Draw(target, highlighted);
-    }
-}
 
 void Cell::SetRect(const Rect& rect)
 {

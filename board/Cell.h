@@ -7,12 +7,10 @@
 #include <memory>
 
 #include "board/Shape.h"
-#include "gfx/GapiTypes.h"
+#include "platform/PlainTypes.h"
 
 class Cell {
 public:
-    // Fills the square, then draws the shape (highlighted for a hint cell).
-    void Draw(CGapiSurface& target, bool highlighted) const;
     // Copies the rectangle and puts the shape on its top-left corner.
     void SetRect(const Rect& rect);
     // Strictly inside: a point on an edge lies in no cell.

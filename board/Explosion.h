@@ -1,13 +1,9 @@
-// One running explosion, centred on a cleared cell, and the frames it plays.
+// One running explosion, centred on a cleared cell, and the frame it has reached.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "gfx/CGapiSurface.h"
-
-// The explosion frames in playing order; loaded by the window at its first paint.
-extern std::vector<CGapiSurface> g_explosionFrames;
+// How many frames an explosion plays (the renderer holds their pictures).
 inline constexpr std::uint32_t kExplosionFrames = 11;
 
 class Explosion {

@@ -1,12 +1,9 @@
-// The five shape kinds: the picture each draws and the pattern that clears it.
+// The five shape kinds and the pattern that clears each.
 #include "board/Shape.h"
 
 #include <algorithm>
 
 #include "board/Cell.h"
-#include "gfx/GapiTypes.h"
-
-std::vector<CGapiSurface> g_shapeImages(kShapeKinds);
 
 namespace {
 
@@ -41,25 +38,6 @@ std::unique_ptr<Shape> MakeShape(ShapeKind kind)
         return std::make_unique<ArrowShape>();
     }
     return nullptr;
-}
-
-void Shape::Draw(CGapiSurface& target, bool highlighted) const
-{
-    if (m_y < 1) {
-        return;  // still above the top edge of the screen
-    }
-    const auto kind = static_cast<std::size_t>(Kind());
-    if (kind >= g_shapeImages.size()) {
-        return;
-    }
-    const CGapiSurface& picture = g_shapeImages[kind];
-    if (highlighted) {
-        GDBLTFASTFX fx;
-        fx.colour = 0x00FFFFFF;
-        target.BltFast(m_x, m_y, &picture, nullptr, GDBLTFAST_KEYSRC | GDBLTFAST_COLORFILL, &fx);
-    } else {
-        target.BltFast(m_x, m_y, &picture, nullptr, GDBLTFAST_KEYSRC, nullptr);
-    }
 }
 
 // Lines of three or more, horizontal or vertical, taken whole.

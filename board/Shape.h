@@ -1,20 +1,15 @@
-// The five shape kinds: each draws its picture and finds the patterns of its own kind.
+// The five shape kinds: each tells its kind and finds the patterns of its own kind; where
+// it stands is kept for the renderer, which draws its picture.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "gfx/CGapiSurface.h"
-
 class Cell;
-class BoardHost;
 
 enum ShapeKind : std::uint32_t { Bar = 0, Triangle = 1, Square = 2, Cross = 3, Arrow = 4 };
 inline constexpr int kShapeKinds = 5;
-
-// The shape pictures, indexed by ShapeKind; loaded by the window at its first paint.
-extern std::vector<CGapiSurface> g_shapeImages;
 
 class Shape;
 
@@ -24,8 +19,6 @@ std::unique_ptr<Shape> MakeShape(ShapeKind kind);
 class Shape {
 public:
     virtual ~Shape() = default;
-    // Draws the picture at (m_x, m_y) onto `target`; nothing while m_y < 1.
-    virtual void Draw(CGapiSurface& target, bool highlighted) const;
     // Appends the cells of every pattern of this kind that `cell` (this shape's cell) is in.
     virtual void FindPattern(Cell* cell, std::vector<Cell*>& out) const = 0;
     virtual ShapeKind Kind() const = 0;

@@ -3,22 +3,7 @@
 
 #include <cstdint>
 
-// A colour as 0x00BBGGRR (red in the low byte), as every caller of the library writes it.
-using ColorRef = std::uint32_t;
-
-// Left, top, right, bottom in pixels. For fills and source rectangles right and bottom
-// are exclusive: a cell from 16 to 42 covers 26 pixels.
-struct Rect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
-
-struct Point {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
+#include "platform/PlainTypes.h"
 
 // BltFast flags: 0 plain copy; 1 skip the source's key colour; 3 tint the keyed-in pixels
 // with the record's colour; 5 draw them at the record's opacity.

@@ -198,6 +198,50 @@ TEST(GameFlowTest, AFullBarGivesTheBonus)
     }
 }
 
+// The board reports every sound of a move; whether it is heard is the game's switch.
+TEST(GameFlowTest, WithTheSoundOffAMovePlaysNothingAndStillScores)
+{
+    Game game;
+    GameFlow& flow = game.Flow();
+    game.Wait(1);
+    game.Then([&] {
+        flow.SetSoundOn(false);
+        const auto [a, b] = harness::RejectedSwap(flow.GetBoard());
+        ASSERT_NE(a, nullptr);
+        game.Click(Centre(a));
+        game.Click(Centre(b));
+        game.Then([&game, &flow] {
+            game.Click(Centre(flow.HintCellA()));
+            game.Click(Centre(flow.HintCellB()));
+        });
+    });
+    game.Run();
+    EXPECT_TRUE(flow.LastSwapStood());
+    EXPECT_GE(flow.Score().m_points, 10u);
+    EXPECT_TRUE(game.Backend().Sounds().empty());
+}
+
+// A new game empties the board and shows it empty once; the new board shows with the next
+// frame that something else draws.
+TEST(GameFlowTest, ANewGameShowsOneFrameOfTheEmptiedBoard)
+{
+    Game game;
+    std::size_t frames = 0;
+    game.Wait(1);
+    game.Then([&] {
+        frames = game.Backend().FrameCount();
+        game.Window().NewGame();
+        EXPECT_EQ(game.Backend().FrameCount(), frames + 1);
+        const Frame& frame = game.Backend().LastFrame();
+        for (int i = 0; i < Board::kCells; ++i) {
+            const Point centre = layout::CellCentre(i);
+            const std::uint32_t square = (i / 8 + i % 8) % 2 == 0 ? 0x808080u : 0x404040u;
+            EXPECT_EQ(frame.pixels[static_cast<std::size_t>(centre.y * frame.width + centre.x)], square) << i;
+        }
+    });
+    game.Run();
+}
+
 TEST(GameFlowTest, TheBonusPictureMidFallMatchesTheGoldenFrame)
 {
     Game game;

@@ -1,5 +1,5 @@
-// The animations on the virtual clock: slides, falls, explosion frames and their pace,
-// and where explosions are drawn at the screen's side edges.
+// The animations on the virtual clock: slides, falls, explosion frames and their pace, as
+// the steps of a move give them.
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
@@ -23,19 +23,19 @@ class SlideTest : public BoardFixture, public ::testing::WithParamInterface<Slid
 TEST_P(SlideTest, ASlideLandsExactlyOnItsTargetAfterAbout325Ms)
 {
     const SlideCase& c = GetParam();
-    host.frameMs = c.frameMs;
+    driver.frameMs = c.frameMs;
     SetBoard(board, kFiller);
     Shape* bar = At(board, 0, 0)->m_shape.get();
     Shape* below = At(board, 1, 0)->m_shape.get();
     std::vector<std::uint32_t> times;
     std::vector<Point> barAt, belowAt;
-    host.onFrame = [&] {
+    driver.onFrame = [&] {
         times.push_back(headless->TickCount());
         barAt.push_back({bar->X(), bar->Y()});
         belowAt.push_back({below->X(), below->Y()});
     };
     const std::uint32_t start = headless->TickCount();
-    EXPECT_FALSE(board.TrySwap(At(board, 0, 0), At(board, 1, 0)));  // a vertical slide
+    EXPECT_FALSE(driver.TrySwap(At(board, 0, 0), At(board, 1, 0)));  // a vertical slide
 
     // The first step finds no time passed: the shapes stand still, and a frame is drawn.
     ASSERT_GE(times.size(), 2u);
@@ -73,8 +73,8 @@ TEST_F(AnimationTest, TickWrapDuringASlideGivesSmallSteps)
     SetBoard(board, kFiller);
     Shape* bar = At(board, 0, 0)->m_shape.get();
     std::vector<std::int32_t> x;
-    host.onFrame = [&] { x.push_back(bar->X()); };
-    EXPECT_FALSE(board.TrySwap(At(board, 0, 0), At(board, 0, 1)));
+    driver.onFrame = [&] { x.push_back(bar->X()); };
+    EXPECT_FALSE(driver.TrySwap(At(board, 0, 0), At(board, 0, 1)));
     // 22 steps there, one frame of the clearing, 22 steps back, as without a wrap.
     ASSERT_EQ(x.size(), 45u);
     for (std::size_t i = 1; i < 22; ++i) {
@@ -98,21 +98,21 @@ class ExplosionPaceTest : public BoardFixture, public ::testing::WithParamInterf
 TEST_P(ExplosionPaceTest, FramesOneToTenAtLeast30MsEachThenTheLastOnceMore)
 {
     const ExplosionCase& c = GetParam();
-    host.frameMs = c.frameMs;
+    driver.frameMs = c.frameMs;
     SetBoard(board, "BBB");
     std::vector<std::uint32_t> frames, times;
-    host.onFrame = [&] {
+    driver.onFrame = [&] {
         ASSERT_EQ(board.Explosions().size(), 3u);
         frames.push_back(board.Explosions()[0]->m_frame);
         times.push_back(headless->TickCount());
     };
     const std::uint32_t start = headless->TickCount();
-    EXPECT_EQ(board.ClearPatterns(true), 3u);
+    EXPECT_EQ(driver.ClearPatterns(), 3u);
     EXPECT_EQ(frames, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}));
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], c.pace) << i;
-    ASSERT_EQ(host.sounds.size(), 1u);
-    EXPECT_EQ(host.sounds[0].slot, kSoundExplosion);
-    EXPECT_EQ(host.sounds[0].time, start);
+    ASSERT_EQ(driver.sounds.size(), 1u);
+    EXPECT_EQ(driver.sounds[0].sound, BoardSound::Explosion);
+    EXPECT_EQ(driver.sounds[0].time, start);
     EXPECT_TRUE(board.Explosions().empty());
 }
 
@@ -125,89 +125,72 @@ const ExplosionCase kExplosionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pace, ExplosionPaceTest, ::testing::ValuesIn(kExplosionCases),
                          [](const ::testing::TestParamInfo<ExplosionCase>& info) { return info.param.name; });
 
-TEST_F(AnimationTest, NoExplosionsPlaysNoSoundAndDrawsOneFrame)
+TEST_F(AnimationTest, NoExplosionsPlaysNoSoundAndShowsOneFrame)
 {
-    board.AnimateExplosions();
-    EXPECT_EQ(host.frameTimes.size(), 1u);
-    EXPECT_TRUE(host.sounds.empty());
-    board.AnimateMoves();  // nothing moving: returns at once, draws nothing
-    EXPECT_EQ(host.frameTimes.size(), 1u);
+    SetBoard(board, kFiller);
+    EXPECT_EQ(driver.ClearPatterns(), 0u);
+    EXPECT_EQ(driver.frameTimes.size(), 1u);
+    EXPECT_TRUE(driver.sounds.empty());
+    // With no move running a step shows nothing.
+    EXPECT_EQ(board.Step(headless->TickCount()), StepResult::Over);
+    EXPECT_TRUE(board.Events().empty());
+    // A full board has nothing to fall: the refill is its clearing's one frame.
+    driver.DropAndRefill();
+    EXPECT_EQ(driver.frameTimes.size(), 2u);
+    EXPECT_TRUE(driver.sounds.empty());
 }
 
-// Frames whose pixels tell their own x (red = x + 1), on a back buffer wider than the
-// screen, so that what is cut at x 240 shows.
-class ExplosionDrawTest : public BoardFixture {
-protected:
-    ExplosionDrawTest()
-    {
-        m_saved = g_explosionFrames;
-        for (CGapiSurface& frame : g_explosionFrames) {
-            frame.CreateSurface(64, 64);
-            for (int y = 0; y < 64; ++y) {
-                for (int x = 0; x < 64; ++x) frame.SetPixel(x, y, static_cast<ColorRef>(x + 1));
-            }
-            frame.SetColorKey(0);
+// The explosions' pace is a wait that the step leaves behind: 30 ms from the start of a pass
+// that moved one on, less the time its frame took; none once they have played out.
+TEST_F(AnimationTest, ExplosionsWaitOutTheirPaceBetweenSteps)
+{
+    SetBoard(board, "BBB");
+    board.StartClearing();
+    EXPECT_EQ(board.Step(1000), StepResult::Reported);
+    EXPECT_EQ(board.WaitBeforeStep(1000), 0u) << "nothing has been shown yet";
+    EXPECT_EQ(board.Step(1000), StepResult::Frame);
+    EXPECT_EQ(board.WaitBeforeStep(1000), 30u);
+    EXPECT_EQ(board.WaitBeforeStep(1016), 14u);
+    EXPECT_EQ(board.WaitBeforeStep(1030), 0u);
+    EXPECT_EQ(board.WaitBeforeStep(1045), 0u);
+    std::uint32_t now = 1030;
+    int frames = 1;
+    while (board.Step(now) == StepResult::Frame) {
+        ++frames;
+        now += 30;
+    }
+    EXPECT_EQ(frames, 11) << "frames 1 to 10, then the last once more";
+    EXPECT_EQ(board.WaitBeforeStep(now), 0u);
+    EXPECT_FALSE(board.IsMoving());
+}
+
+// The board owns no clock: a move given made-up times plays to its end without any backend
+// that could tell the time.
+TEST(MoveWithoutClock, AMoveRunsOnTheTimesItIsGiven)
+{
+    Board board;
+    board.SetRect(kGameBoardRect);
+    SetBoard(board, "BBTB");
+    ASSERT_TRUE(board.StartSwap(board.CellByIndex(2), board.CellByIndex(3)));
+    std::uint32_t now = 7;
+    int frames = 0;
+    std::vector<BoardEvent> events;
+    for (StepResult result; (result = board.Step(now)) != StepResult::Over;) {
+        events.insert(events.end(), board.Events().begin(), board.Events().end());
+        if (result == StepResult::Frame) {
+            ++frames;
+            now += 16 + board.WaitBeforeStep(now + 16);
         }
-        host.backBuffer.CreateSurface(300, 320);
     }
-    ~ExplosionDrawTest() override { g_explosionFrames = m_saved; }
-
-    // Draws the explosions of clearing `text` into a cleared back buffer.
-    void DrawClearing(const char* text)
-    {
-        SetBoard(board, text);
-        bool drawn = false;
-        host.onFrame = [&] {
-            if (drawn) return;
-            drawn = true;
-            host.backBuffer.FillRect(nullptr, kUntouched, 0, nullptr);
-            board.DrawExplosions();
-        };
-        ASSERT_GT(board.ClearPatterns(true), 0u);
-        ASSERT_TRUE(drawn);
-    }
-
-    static constexpr ColorRef kUntouched = 0x00FF0000;
-    ColorRef Pixel(int x, int y) const { return host.backBuffer.GetPixel(x, y); }
-
-private:
-    std::vector<CGapiSurface> m_saved;
-};
-
-TEST_F(ExplosionDrawTest, LeftColumnLosesItsThreeLeftmostPixels)
-{
-    DrawClearing("B\nB\nB");  // centres x 29, y 41, 67, 93
-    EXPECT_EQ(Pixel(0, 41), 4u);    // source x 3 at x 0
-    EXPECT_EQ(Pixel(60, 41), 64u);  // source x 63
-    EXPECT_EQ(Pixel(61, 41), kUntouched);
-    EXPECT_EQ(Pixel(0, 9), 4u);  // top: centre y minus 32
-    EXPECT_EQ(Pixel(0, 8), kUntouched);
-}
-
-TEST_F(ExplosionDrawTest, RightColumnIsCutToItsLeft61Pixels)
-{
-    DrawClearing(".......B\n.......B\n.......B");  // centre x 211
-    EXPECT_EQ(Pixel(179, 41), 1u);   // source x 0 at x 179
-    EXPECT_EQ(Pixel(239, 41), 61u);  // source x 60
-    EXPECT_EQ(Pixel(240, 41), kUntouched);
-    EXPECT_EQ(Pixel(178, 41), kUntouched);
-}
-
-TEST_F(ExplosionDrawTest, InnerColumnsAreDrawnWhole)
-{
-    DrawClearing("...B\n...B\n...B");  // centre x 107
-    EXPECT_EQ(Pixel(75, 41), 1u);
-    EXPECT_EQ(Pixel(138, 41), 64u);
-    EXPECT_EQ(Pixel(74, 41), kUntouched);
-    EXPECT_EQ(Pixel(139, 41), kUntouched);
-}
-
-TEST_F(ExplosionDrawTest, EmptyFramesDrawNothing)
-{
-    for (CGapiSurface& frame : g_explosionFrames) frame = CGapiSurface();
-    DrawClearing("B\nB\nB");
-    EXPECT_EQ(Pixel(0, 41), kUntouched);
-    EXPECT_EQ(Pixel(20, 41), kUntouched);
+    EXPECT_TRUE(board.SwapStood());
+    // 21 steps of the slide, the one that lands it, and 11 of the explosions.
+    EXPECT_EQ(frames, 22 + 11);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].sound, BoardSound::Click);
+    EXPECT_EQ(events[1].kind, BoardEvent::Kind::Cleared);
+    EXPECT_EQ(events[1].cells, 3u);
+    EXPECT_EQ(events[2].sound, BoardSound::Explosion);
+    EXPECT_EQ(BoardText(board).substr(0, 9), "...T....\n");
 }
 
 }  // namespace

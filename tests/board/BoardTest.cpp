@@ -1,13 +1,11 @@
-// The board itself: cells and their links, colours, layout, the hit test, drawing, the
-// random kinds, and emptying the board.
+// The board itself: cells and their links, colours, layout, the hit test, the random
+// kinds, and emptying the board.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <map>
 
 #include "BoardTestSupport.h"
-#include "gfx/PngFile.h"
-#include "platform/Resources.h"
 
 namespace {
 
@@ -133,198 +131,6 @@ TEST_F(BoardTest, CellAtOnABoardLaidOutOverTheWholeIntegerRangeNeverFaults)
 }
 
 // ---------------------------------------------------------------------------------------
-// Drawing
-
-constexpr ColorRef kOrange = 0x000080FF;
-constexpr ColorRef kYellow = 0x0000FFFF;
-constexpr ColorRef kWhite = 0x00FFFFFF;
-constexpr ColorRef kBackground = 0x00123456;
-
-// Distinct colours for the shape kinds.
-constexpr ColorRef kKindColour[5] = {0x000000C0, 0x00C00000, 0x0000C0C0, 0x00C000C0, 0x0000C000};
-
-// Shape pictures of plain colour (with a black, see-through top-left pixel) and marker
-// pictures from PNG resources, for the drawing tests; the real pictures come back after.
-class DrawTest : public BoardFixture {
-protected:
-    DrawTest()
-    {
-        m_savedShapes = g_shapeImages;
-        for (std::size_t k = 0; k < 5; ++k) {
-            CGapiSurface picture;
-            picture.CreateSurface(26, 26);
-            picture.FillRect(nullptr, kKindColour[k], 0, nullptr);
-            picture.SetPixel(0, 0, 0);
-            picture.SetColorKey(0);
-            g_shapeImages[k] = picture;
-        }
-
-        CGapiSurface bracket;
-        bracket.CreateSurface(26, 26);
-        bracket.FillRect(nullptr, kWhite, 0, nullptr);
-        const Rect corner{0, 0, 3, 3};
-        bracket.FillRect(&corner, kOrange, 0, nullptr);
-        CGapiSurface target;
-        target.CreateSurface(10, 10);
-        target.FillRect(nullptr, kYellow, 0, nullptr);
-        target.SetPixel(9, 9, kWhite);
-        EncodePng(bracket, m_bracketPng);
-        EncodePng(target, m_targetPng);
-        m_resources = {{{"PNG", 179, m_bracketPng.data(), m_bracketPng.size()},
-                        {"PNG", 295, m_targetPng.data(), m_targetPng.size()}}};
-        m_scoped = std::make_unique<platform::ScopedResources>(m_resources);
-        board.LoadMarkerImages();
-        host.backBuffer.FillRect(nullptr, kBackground, 0, nullptr);
-    }
-    ~DrawTest() override { g_shapeImages = m_savedShapes; }
-
-    ColorRef Pixel(int x, int y) const { return host.backBuffer.GetPixel(x, y); }
-    ColorRef CellPixel(int index, int dx, int dy) const
-    {
-        const Rect& r = board.CellByIndex(index)->m_rect;
-        return Pixel(r.left + dx, r.top + dy);
-    }
-
-private:
-    std::vector<CGapiSurface> m_savedShapes;
-    std::vector<unsigned char> m_bracketPng;
-    std::vector<unsigned char> m_targetPng;
-    std::array<platform::ResourceEntry, 2> m_resources{};
-    std::unique_ptr<platform::ScopedResources> m_scoped;
-};
-
-TEST_F(DrawTest, CellsShapesAndHintHighlights)
-{
-    SetBoard(board, "BT\n.A");
-    board.Draw(nullptr, board.CellByIndex(1), nullptr);
-    // Squares in their colours, empty ones too.
-    EXPECT_EQ(CellPixel(9, 5, 5), kKindColour[Arrow]);
-    EXPECT_EQ(CellPixel(8, 5, 5), 0x00404040u);
-    EXPECT_EQ(CellPixel(2, 5, 5), 0x00808080u);
-    EXPECT_EQ(CellPixel(63, 25, 25), 0x00808080u);
-    // The see-through pixel of a shape shows its square.
-    EXPECT_EQ(CellPixel(0, 0, 0), 0x00808080u);
-    EXPECT_EQ(CellPixel(0, 5, 5), kKindColour[Bar]);
-    // The hint cell is drawn in the highlighted form: tinted with white.
-    CGapiSurface expected;
-    expected.CreateSurface(26, 26);
-    GDBLTFASTFX fx;
-    fx.colour = kWhite;
-    expected.BltFast(0, 0, &g_shapeImages[Triangle], nullptr, GDBLTFAST_KEYSRC | GDBLTFAST_COLORFILL, &fx);
-    EXPECT_NE(expected.GetPixel(5, 5), kKindColour[Triangle]);
-    EXPECT_EQ(CellPixel(1, 5, 5), expected.GetPixel(5, 5));
-    // Nothing outside the board.
-    EXPECT_EQ(Pixel(15, 100), kBackground);
-    EXPECT_EQ(Pixel(224, 100), kBackground);
-    EXPECT_EQ(Pixel(100, 27), kBackground);
-    EXPECT_EQ(Pixel(100, 236), kBackground);
-}
-
-TEST_F(DrawTest, SelectedCellGetsTheBracketOnly)
-{
-    SetBoard(board, kFiller);
-    board.Draw(board.CellByIndex(10), nullptr, nullptr);
-    EXPECT_EQ(CellPixel(10, 1, 1), kOrange);
-    EXPECT_EQ(CellPixel(10, 5, 5), kKindColour[Square]);  // white is see-through
-    for (int i = 0; i < 64; ++i) {
-        if (i != 10) {
-            EXPECT_NE(CellPixel(i, 1, 1), kOrange);
-        }
-    }
-}
-
-TEST_F(DrawTest, SwapMarkersDuringTheFirstSlideOnly)
-{
-    SetBoard(board, "BBTB");
-    struct Seen {
-        bool swapping;
-        ColorRef origin;
-        ColorRef target;
-        ColorRef withSelection;
-    };
-    std::vector<Seen> seen;
-    host.onFrame = [&] {
-        if (board.MovingShapes().empty()) return;
-        board.Draw(nullptr, nullptr, nullptr);
-        Seen s{board.IsSwapping(), CellPixel(2, 1, 1), CellPixel(3, 2, 2), 0};
-        // With a selected cell the swap markers are not drawn, even while swapping.
-        host.backBuffer.FillRect(nullptr, kBackground, 0, nullptr);
-        board.Draw(board.CellByIndex(20), nullptr, nullptr);
-        s.withSelection = CellPixel(3, 2, 2);
-        seen.push_back(s);
-    };
-    EXPECT_TRUE(board.TrySwap(board.CellByIndex(2), board.CellByIndex(3)));
-    ASSERT_FALSE(seen.empty());
-    EXPECT_TRUE(seen.front().swapping);
-    EXPECT_EQ(seen.front().origin, kOrange);
-    EXPECT_EQ(seen.front().target, kYellow);
-    EXPECT_NE(seen.front().withSelection, kYellow);
-}
-
-TEST_F(DrawTest, RejectedSwapSlidesBackWithoutMarkers)
-{
-    SetBoard(board, "BBTA");
-    std::vector<bool> swapping;
-    std::vector<ColorRef> origin;
-    host.onFrame = [&] {
-        if (board.MovingShapes().empty()) return;
-        board.Draw(nullptr, nullptr, nullptr);
-        swapping.push_back(board.IsSwapping());
-        origin.push_back(CellPixel(2, 1, 1));
-    };
-    EXPECT_FALSE(board.TrySwap(board.CellByIndex(2), board.CellByIndex(3)));
-    // 22 steps a slide; the last one draws the shapes landed.
-    ASSERT_EQ(swapping.size(), 42u);
-    for (std::size_t i = 0; i < swapping.size(); ++i) {
-        EXPECT_EQ(swapping[i], i < 21) << i;
-        EXPECT_EQ(origin[i] == kOrange, i < 21) << i;
-    }
-    EXPECT_FALSE(board.IsSwapping());
-}
-
-TEST_F(DrawTest, PauseBarsCoverTheirRectanglesExactly)
-{
-    SetBoard(board, kFiller);
-    board.SetPaused(true);
-    EXPECT_TRUE(board.IsPaused());
-    board.Draw(nullptr, nullptr, nullptr);
-    for (int left : {42, 146}) {
-        const int right = left + 52;  // exclusive
-        EXPECT_EQ(Pixel(left, 54), 0u);
-        EXPECT_EQ(Pixel(right - 1, 209), 0u);
-        EXPECT_EQ(Pixel(left + 20, 130), 0u);
-        EXPECT_NE(Pixel(left - 1, 130), 0u);
-        EXPECT_NE(Pixel(right, 130), 0u);
-        EXPECT_NE(Pixel(left, 53), 0u);
-        EXPECT_NE(Pixel(left, 210), 0u);
-    }
-    board.SetPaused(false);
-    board.Draw(nullptr, nullptr, nullptr);
-    EXPECT_NE(Pixel(50, 100), 0u);
-}
-
-TEST_F(DrawTest, ShapeAtOrAboveTheTopEdgeIsNotDrawn)
-{
-    BarShape bar;
-    for (std::int32_t y : {-30, -1, 0, 1}) {
-        host.backBuffer.FillRect(nullptr, kBackground, 0, nullptr);
-        bar.SetPosition(50, y);
-        bar.Draw(host.backBuffer, false);
-        EXPECT_EQ(Pixel(60, y + 10 >= 0 ? y + 10 : 0) == kKindColour[Bar], y >= 1) << y;
-        EXPECT_EQ(Pixel(60, 0), kBackground);
-    }
-}
-
-TEST_F(DrawTest, NoHostDrawsNothingAnywhere)
-{
-    SetBoard(board, kFiller);
-    board.SetHost(nullptr);
-    board.Draw(board.CellByIndex(0), nullptr, nullptr);
-    board.DrawExplosions();
-    EXPECT_EQ(Pixel(30, 40), kBackground);
-}
-
-// ---------------------------------------------------------------------------------------
 // Random shapes
 
 TEST(NewRandomShape, EachDrawOfRandMod18GivesTheKindOfTheTable)
@@ -402,15 +208,16 @@ TEST(FillWithoutPatterns, LeavesAFullBoardWithoutAPatternOnManySeeds)
 // ---------------------------------------------------------------------------------------
 // Emptying
 
-TEST_F(BoardTest, ClearEmptiesEveryCellAndDrawsOneFrame)
+// (The frame that shows the emptied board is the game flow's.)
+TEST_F(BoardTest, ClearEmptiesEveryCellAndReportsNothing)
 {
     SetBoard(board, kFiller);
     board.Clear();
     for (int i = 0; i < 64; ++i) EXPECT_FALSE(board.CellByIndex(i)->m_shape) << i;
     EXPECT_TRUE(board.MovingShapes().empty());
     EXPECT_TRUE(board.Explosions().empty());
-    EXPECT_EQ(host.frameTimes.size(), 1u);
-    EXPECT_TRUE(host.sounds.empty());
+    EXPECT_TRUE(board.Events().empty());
+    EXPECT_FALSE(board.IsMoving());
 }
 
 TEST_F(BoardTest, ClearInTheMiddleOfAFallTakesTheTravellingShapesToo)
@@ -418,13 +225,13 @@ TEST_F(BoardTest, ClearInTheMiddleOfAFallTakesTheTravellingShapesToo)
     SetBoard(board, kFiller);
     board.CellByIndex(60)->m_shape.reset();
     bool cleared = false;
-    host.onFrame = [&] {
+    driver.onFrame = [&] {
         if (!cleared && !board.MovingShapes().empty()) {
             cleared = true;
             board.Clear();
         }
     };
-    board.DropAndRefill();
+    driver.DropAndRefill();
     EXPECT_TRUE(cleared);
     for (int i = 0; i < 64; ++i) EXPECT_FALSE(board.CellByIndex(i)->m_shape) << i;
     EXPECT_TRUE(board.MovingShapes().empty());

@@ -3,68 +3,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
-
-char KindLetter(ShapeKind kind)
-{
-    switch (kind) {
-    case Bar:
-        return 'B';
-    case Triangle:
-        return 'T';
-    case Square:
-        return 'S';
-    case Cross:
-        return 'X';
-    case Arrow:
-        return 'A';
-    }
-    return '?';
-}
-
-std::unique_ptr<Shape> MakeShape(char letter)
-{
-    if (letter == '.') return nullptr;
-    const auto kind = std::string_view("BTSXA").find(letter);
-    if (kind == std::string_view::npos) throw std::invalid_argument(std::string("no shape letter: ") + letter);
-    return MakeShape(static_cast<ShapeKind>(kind));
-}
-
-void SetBoard(Board& board, std::string_view text)
-{
-    std::vector<std::string> rows;
-    std::string row;
-    for (char c : text) {
-        if (c == '\n') {
-            rows.push_back(row);
-            row.clear();
-        } else if (c != ' ') {
-            row += c;
-        }
-    }
-    if (!row.empty()) rows.push_back(row);
-    if (rows.size() > 8) throw std::invalid_argument("more than 8 rows");
-    for (int i = 0; i < Board::kCells; ++i) {
-        board.CellByIndex(i)->m_shape.reset();
-    }
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].size() > 8) throw std::invalid_argument("row longer than 8: " + rows[r]);
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            board.CellByIndex(static_cast<int>(r * 8 + c))->m_shape = MakeShape(rows[r][c]);
-        }
-    }
-    board.LayoutCells();
-}
-
-std::string BoardText(const Board& board)
-{
-    std::string text;
-    for (int i = 0; i < Board::kCells; ++i) {
-        const Cell* cell = board.CellByIndex(i);
-        text += cell->m_shape ? KindLetter(cell->m_shape->Kind()) : '.';
-        if (i % 8 == 7) text += '\n';
-    }
-    return text;
-}
+#include <string>
 
 Cell* At(const Board& board, int row, int column) { return board.CellByIndex(Index(row, column)); }
 
@@ -111,53 +50,70 @@ unsigned SeedForKinds(const std::vector<ShapeKind>& kinds, unsigned from)
     throw std::runtime_error("no seed found");
 }
 
-RecordingHost::RecordingHost(Board& b, platform::headless::HeadlessBackend& c) : board(b), clock(c)
+void RunMove(Board& board, platform::headless::HeadlessBackend& clock, std::uint32_t frameMs,
+             const std::function<void(const BoardEvent&)>& onEvent, const std::function<void()>& onFrame)
 {
-    backBuffer.CreateSurface(240, 320);
+    for (;;) {
+        const StepResult result = board.Step(clock.TickCount());
+        for (const BoardEvent& event : board.Events()) onEvent(event);
+        if (result == StepResult::Over) return;
+        if (result != StepResult::Frame) continue;
+        if (onFrame) onFrame();
+        clock.Advance(frameMs);
+        if (const std::uint32_t wait = board.WaitBeforeStep(clock.TickCount()); wait != 0) clock.Sleep(wait);
+    }
 }
 
-void RecordingHost::StartMove()
+MoveDriver::MoveDriver(Board& b, platform::headless::HeadlessBackend& c) : board(b), clock(c) {}
+
+bool MoveDriver::TrySwap(Cell* a, Cell* b)
 {
     ++startMoves;
     events.push_back("start");
+    if (!board.StartSwap(a, b)) return false;
+    Run();
+    return board.SwapStood();
 }
 
-void RecordingHost::AddClear(std::uint32_t cells)
+void MoveDriver::DropAndRefill()
 {
-    clears.push_back(cells);
-    events.push_back("clear " + std::to_string(cells));
-    if (onClear) onClear(cells);
+    board.StartDropAndRefill();
+    Run();
 }
 
-void RecordingHost::PlaySlotSound(int slot)
+std::uint32_t MoveDriver::ClearPatterns()
 {
-    sounds.push_back({slot, clock.TickCount()});
-    events.push_back("sound " + std::to_string(slot));
+    const std::size_t before = clears.size();
+    board.StartClearing();
+    Run();
+    return clears.size() > before ? clears.back() : 0;
 }
 
-void RecordingHost::RenderFrame(bool noHighlights)
+void MoveDriver::Run()
 {
-    highlightsAsked = highlightsAsked || !noHighlights;
-    frameTimes.push_back(clock.TickCount());
-    if (drawFrames) {
-        board.Draw(nullptr, nullptr, nullptr);
-        board.DrawExplosions();
-    }
-    if (onFrame) onFrame();
-    clock.Advance(frameMs);
+    static constexpr const char* kSoundNames[] = {"click", "swap back", "landing", "explosion"};
+    RunMove(
+        board, clock, frameMs,
+        [this](const BoardEvent& event) {
+            if (event.kind == BoardEvent::Kind::Cleared) {
+                clears.push_back(event.cells);
+                events.push_back("clear " + std::to_string(event.cells));
+                if (onClear) onClear(event.cells);
+                return;
+            }
+            sounds.push_back({event.sound, clock.TickCount()});
+            events.push_back(kSoundNames[static_cast<int>(event.sound)]);
+        },
+        [this] {
+            frameTimes.push_back(clock.TickCount());
+            if (onFrame) onFrame();
+        });
 }
 
-std::vector<int> RecordingHost::Slots() const
-{
-    std::vector<int> slots;
-    for (const Sound& sound : sounds) slots.push_back(sound.slot);
-    return slots;
-}
-
-int RecordingHost::CountSlot(int slot) const
+int MoveDriver::Count(BoardSound sound) const
 {
     int count = 0;
-    for (const Sound& sound : sounds) count += sound.slot == slot ? 1 : 0;
+    for (const Sound& s : sounds) count += s.sound == sound ? 1 : 0;
     return count;
 }
 
@@ -170,14 +126,4 @@ std::uint32_t MovePoints(const std::vector<std::uint32_t>& clears)
         points += (i == 0 ? 10 : 0) + static_cast<std::uint32_t>(k > 0 ? 20 * k : 0);
     }
     return points;
-}
-
-std::string Rows(std::string_view letters)
-{
-    std::string text;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        text += letters[i];
-        if (i % 8 == 7) text += '\n';
-    }
-    return text;
 }

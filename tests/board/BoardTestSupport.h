@@ -1,5 +1,5 @@
-// Test helpers for the board: boards written as text, a host that records what the board
-// asks of the window and runs the headless clock one frame per RenderFrame, and seeds
+// Test helpers for the board: boards written as text, a driver that plays the board's moves
+// as the game flow does on the headless clock and records what they report, and seeds
 // whose next random shapes are known.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "gfx/CGapiSurface.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "tests/support/BoardText.h"
 
 // The game's board rectangle: 26-pixel cells from (16, 28).
 inline constexpr Rect kGameBoardRect{16, 28, 224, 236};
@@ -21,16 +21,11 @@ inline constexpr ShapeKind kKindOfDraw[18] = {Bar,      Bar,      Bar,    Bar,  
                                               Triangle, Triangle, Triangle, Square, Square, Square,
                                               Arrow,    Arrow,    Arrow,  Arrow,  Cross,  Cross};
 
-// One character for each kind (B T S X A) and '.' for an empty cell.
-char KindLetter(ShapeKind kind);
-std::unique_ptr<Shape> MakeShape(char letter);  // null for '.'
-
-// Puts the shapes of `text` on the board: up to 8 lines of up to 8 characters, row 0
-// first, each '\n' ending a row (an empty line is an empty row); spaces are ignored and
-// missing cells are empty. Lays the cells out again so that every shape stands on its cell.
-void SetBoard(Board& board, std::string_view text);
-// The board as 8 lines of 8 characters, each ended by '\n'.
-std::string BoardText(const Board& board);
+using support::BoardText;
+using support::KindLetter;
+using support::MakeShape;
+using support::Rows;
+using support::SetBoard;
 
 inline int Index(int row, int column) { return row * 8 + column; }
 Cell* At(const Board& board, int row, int column);
@@ -45,40 +40,45 @@ unsigned SeedForKinds(const std::vector<ShapeKind>& kinds, unsigned from = 1);
 // The next `count` values of rand() % 18 after srand(seed).
 std::vector<int> DrawsAfter(unsigned seed, int count);
 
-class RecordingHost : public BoardHost {
+// Plays the board's moves to their end as the game flow does: a step at the clock's time,
+// the events it reports, a frame after every step that moved something (each lets
+// `frameMs` of the clock pass) and the explosions' pace slept out on the clock.
+void RunMove(Board& board, platform::headless::HeadlessBackend& clock, std::uint32_t frameMs,
+             const std::function<void(const BoardEvent&)>& onEvent, const std::function<void()>& onFrame);
+
+// The driver of the board tests: plays moves with RunMove and records what they report,
+// in the words of the old host ("start" for the score counter's start of a move).
+class MoveDriver {
 public:
     struct Sound {
-        int slot;
+        BoardSound sound;
         std::uint32_t time;
     };
 
-    RecordingHost(Board& board, platform::headless::HeadlessBackend& clock);
+    MoveDriver(Board& board, platform::headless::HeadlessBackend& clock);
 
-    void StartMove() override;
-    void AddClear(std::uint32_t cells) override;
-    bool SoundOn() const override { return soundOn; }
-    void PlaySlotSound(int slot) override;
-    void RenderFrame(bool noHighlights) override;
-    CGapiSurface& BackBuffer() override { return backBuffer; }
+    // The score counter's start of a move, then the swap played to its end; whether it stood.
+    bool TrySwap(Cell* a, Cell* b);
+    void DropAndRefill();
+    // An animated clearing of the patterns standing now; the cells it emptied.
+    std::uint32_t ClearPatterns();
+    // Plays the move that the board runs to its end.
+    void Run();
 
-    std::vector<int> Slots() const;
-    int CountSlot(int slot) const;
+    int Count(BoardSound sound) const;
 
     Board& board;
     platform::headless::HeadlessBackend& clock;
-    bool soundOn = true;
     std::uint32_t frameMs = platform::headless::HeadlessBackend::kFrameMs;
-    bool drawFrames = false;  // draw the board and its explosions at every frame
-    std::function<void()> onFrame;  // runs inside every frame, before the clock moves on
-    std::function<void(std::uint32_t)> onClear;  // runs inside AddClear
+    std::function<void()> onFrame;  // runs at every frame, before the clock moves on
+    std::function<void(std::uint32_t)> onClear;  // runs as a clearing is reported
 
-    std::vector<std::string> events;  // "start", "clear N", "sound N", in order
+    // "start", "clear N", "click", "swap back", "landing", "explosion", in order.
+    std::vector<std::string> events;
     std::vector<std::uint32_t> clears;
     std::vector<Sound> sounds;
     std::vector<std::uint32_t> frameTimes;
     int startMoves = 0;
-    bool highlightsAsked = false;  // some frame was asked for with highlights
-    CGapiSurface backBuffer;
 };
 
 // Points of one move from its clearings, as the score counter counts them: the first
@@ -90,15 +90,11 @@ std::uint32_t MovePoints(const std::vector<std::uint32_t>& clears);
 // A board on the game's rectangle, with a recording host, on a fresh virtual clock.
 class BoardFixture : public ::testing::Test {
 protected:
-    BoardFixture() : host(board, *headless)
-    {
-        board.SetRect(kGameBoardRect);
-        board.SetHost(&host);
-    }
+    BoardFixture() : driver(board, *headless) { board.SetRect(kGameBoardRect); }
 
     platform::headless::ScopedHeadless headless;
     Board board;
-    RecordingHost host;
+    MoveDriver driver;
 };
 
 // Full boards of four kinds (no cross) that hold no pattern: rows of alternating kinds,
@@ -128,6 +124,3 @@ inline constexpr const char* kNoMoveBoards[] = {
     "XTSASASASSSTXSBBSBTXBASTTXAABXBTTXBTXSSXBXBXXTXXTXATXASBSXXSBBAT",
     "XTBABTXXASXTAXXTXASTXSAXBXSSXXSATXBTABTBATBBXXTBSXXXABSXSSSXTXST",
 };
-
-// 64 letters in index order, as one line, to the 8-line form SetBoard reads.
-std::string Rows(std::string_view letters);

@@ -135,7 +135,7 @@ TEST_F(FindMoveTest, NoMoveLeavesTheBoardAsItWasAndTheLastPairTried)
             EXPECT_EQ(before[i]->Y(), positions[i].y);
         }
     }
-    EXPECT_EQ(host.frameTimes.size(), 0u) << "the search draws nothing";
+    EXPECT_FALSE(board.IsMoving()) << "the search starts no move";
 }
 
 TEST_F(FindMoveTest, EmptyBoardHasNoMoveAndLeavesTheOutputsAlone)

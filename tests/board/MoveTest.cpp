@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
-#include "platform/Clock.h"
 
 namespace {
 
@@ -28,11 +27,11 @@ TEST_P(SwapClearTest, ClearsThePatternsOfTheSwapOnceWithItsPoints)
     const ClearCase& c = GetParam();
     SetBoard(board, c.board);
     ASSERT_FALSE(HoldsPattern(board));
-    const bool accepted = board.TrySwap(board.CellByIndex(c.a), board.CellByIndex(c.b));
+    const bool accepted = driver.TrySwap(board.CellByIndex(c.a), board.CellByIndex(c.b));
     EXPECT_EQ(accepted, !c.clears.empty());
-    EXPECT_EQ(host.startMoves, 1);
-    EXPECT_EQ(host.clears, c.clears);
-    EXPECT_EQ(MovePoints(host.clears), c.points);
+    EXPECT_EQ(driver.startMoves, 1);
+    EXPECT_EQ(driver.clears, c.clears);
+    EXPECT_EQ(MovePoints(driver.clears), c.points);
     std::string expected;
     {
         Board reference;
@@ -49,7 +48,6 @@ TEST_P(SwapClearTest, ClearsThePatternsOfTheSwapOnceWithItsPoints)
             EXPECT_EQ(cell->m_shape->Y(), cell->m_rect.top);
         }
     }
-    EXPECT_FALSE(host.highlightsAsked);
 }
 
 const ClearCase kClearCases[] = {
@@ -75,17 +73,17 @@ TEST_F(MoveTest, RejectedSwapSlidesThereAndBackWithTheSwapBackSound)
     Shape* bar = board.CellByIndex(0)->m_shape.get();
     Shape* triangle = board.CellByIndex(1)->m_shape.get();
     std::vector<std::int32_t> barX;
-    host.onFrame = [&] { barX.push_back(bar->X()); };
+    driver.onFrame = [&] { barX.push_back(bar->X()); };
     const std::uint32_t start = headless->TickCount();
 
-    EXPECT_FALSE(board.TrySwap(board.CellByIndex(0), board.CellByIndex(1)));
+    EXPECT_FALSE(driver.TrySwap(board.CellByIndex(0), board.CellByIndex(1)));
 
     EXPECT_EQ(board.CellByIndex(0)->m_shape.get(), bar);
     EXPECT_EQ(board.CellByIndex(1)->m_shape.get(), triangle);
     EXPECT_EQ(bar->X(), 16);
     EXPECT_EQ(triangle->X(), 42);
-    EXPECT_EQ(host.events, (std::vector<std::string>{"start", "sound 1", "sound 6"}));
-    EXPECT_EQ(host.sounds[0].time, start);  // the click as the slide starts
+    EXPECT_EQ(driver.events, (std::vector<std::string>{"start", "click", "swap back"}));
+    EXPECT_EQ(driver.sounds[0].time, start);  // the click as the slide starts
     // Two slides of 22 steps and the one frame of a clearing that found nothing.
     ASSERT_EQ(barX.size(), 45u);
     EXPECT_EQ(barX.front(), 16);
@@ -94,45 +92,34 @@ TEST_F(MoveTest, RejectedSwapSlidesThereAndBackWithTheSwapBackSound)
     EXPECT_EQ(barX[22], 42);
     EXPECT_TRUE(std::is_sorted(barX.begin() + 23, barX.end(), std::greater<>()));
     EXPECT_EQ(barX.back(), 16);
-    EXPECT_EQ(host.CountSlot(kSoundLanding), 0) << "a slide is not a fall";
-    host.onFrame = nullptr;
+    EXPECT_EQ(driver.Count(BoardSound::Landing), 0) << "a slide is not a fall";
+    driver.onFrame = nullptr;
 
     // On a full board a rejected swap leaves nothing to fall.
-    host.events.clear();
-    const std::size_t frames = host.frameTimes.size();
-    board.DropAndRefill();
-    EXPECT_TRUE(host.events.empty());
-    EXPECT_EQ(host.frameTimes.size(), frames + 1);  // the clearing's single frame
+    driver.events.clear();
+    const std::size_t frames = driver.frameTimes.size();
+    driver.DropAndRefill();
+    EXPECT_TRUE(driver.events.empty());
+    EXPECT_EQ(driver.frameTimes.size(), frames + 1);  // the clearing's single frame
     EXPECT_EQ(BoardText(board), kFiller);
 }
 
 TEST_F(MoveTest, AcceptedSwapEventsInOrder)
 {
     SetBoard(board, "BBTB");
-    EXPECT_TRUE(board.TrySwap(board.CellByIndex(2), board.CellByIndex(3)));
-    EXPECT_EQ(host.events, (std::vector<std::string>{"start", "sound 1", "clear 3", "sound 5"}));
-}
-
-TEST_F(MoveTest, SoundsOnlyWhileTheSwitchIsOn)
-{
-    host.soundOn = false;
-    SetBoard(board, "BBTA");
-    EXPECT_FALSE(board.TrySwap(board.CellByIndex(2), board.CellByIndex(3)));
-    SetBoard(board, "BBTB");
-    EXPECT_TRUE(board.TrySwap(board.CellByIndex(2), board.CellByIndex(3)));
-    EXPECT_TRUE(host.sounds.empty());
-    EXPECT_EQ(host.clears, std::vector<std::uint32_t>{3});
+    EXPECT_TRUE(driver.TrySwap(board.CellByIndex(2), board.CellByIndex(3)));
+    EXPECT_EQ(driver.events, (std::vector<std::string>{"start", "click", "clear 3", "explosion"}));
 }
 
 TEST_F(MoveTest, MissingOrSameCellIsNoSwap)
 {
     SetBoard(board, "BBTB");
-    EXPECT_FALSE(board.TrySwap(board.CellByIndex(2), nullptr));
-    EXPECT_FALSE(board.TrySwap(nullptr, board.CellByIndex(2)));
-    EXPECT_FALSE(board.TrySwap(board.CellByIndex(2), board.CellByIndex(2)));
-    EXPECT_EQ(host.startMoves, 3);
-    EXPECT_TRUE(host.sounds.empty());
-    EXPECT_TRUE(host.frameTimes.empty());
+    EXPECT_FALSE(driver.TrySwap(board.CellByIndex(2), nullptr));
+    EXPECT_FALSE(driver.TrySwap(nullptr, board.CellByIndex(2)));
+    EXPECT_FALSE(driver.TrySwap(board.CellByIndex(2), board.CellByIndex(2)));
+    EXPECT_EQ(driver.startMoves, 3);
+    EXPECT_TRUE(driver.sounds.empty());
+    EXPECT_TRUE(driver.frameTimes.empty());
     EXPECT_EQ(BoardText(board).substr(0, 9), "BBTB....\n");
 }
 
@@ -142,8 +129,8 @@ TEST_F(MoveTest, ClearPatternsWithoutAnimationIsSilentAndUnscored)
     // Three bars and the square block from (1, 2).
     EXPECT_EQ(board.ClearPatterns(false), 7u);
     EXPECT_EQ(BoardText(board).substr(0, 36), "........\nS.......\nSS......\nX.......\n");
-    EXPECT_TRUE(host.events.empty());
-    EXPECT_TRUE(host.frameTimes.empty());
+    EXPECT_TRUE(driver.events.empty());
+    EXPECT_TRUE(driver.frameTimes.empty());
     EXPECT_TRUE(board.Explosions().empty());
     EXPECT_EQ(board.ClearPatterns(false), 0u);
 }
@@ -152,13 +139,13 @@ TEST_F(MoveTest, ExplosionsAreCentredOnTheClearedCells)
 {
     SetBoard(board, "\n\n.TTT\n.T");
     std::vector<Point> centres;
-    host.onFrame = [&] {
+    driver.onFrame = [&] {
         if (centres.empty()) {
             for (const auto& e : board.Explosions()) centres.push_back({e->m_centreX, e->m_centreY});
         }
     };
     // Triangles (2,1) (3,1) (2,2) form a corner; the line of three is none.
-    EXPECT_EQ(board.ClearPatterns(true), 3u);
+    EXPECT_EQ(driver.ClearPatterns(), 3u);
     ASSERT_EQ(centres.size(), 3u);
     EXPECT_EQ(centres[0].x, 16 + 26 + 13);
     EXPECT_EQ(centres[0].y, 28 + 52 + 13);
@@ -179,7 +166,7 @@ TEST_F(MoveTest, ColumnWithEmptyRowsTwoAndFive)
     // The first shape drawn lands lowest (row 1), the second above it.
     std::srand(SeedForKinds({Bar, Arrow}));
 
-    board.DropAndRefill();
+    driver.DropAndRefill();
 
     EXPECT_EQ(At(board, 2, 3)->m_shape.get(), before[0]);
     EXPECT_EQ(At(board, 3, 3)->m_shape.get(), before[1]);
@@ -198,11 +185,11 @@ TEST_F(MoveTest, ColumnWithEmptyRowsTwoAndFive)
               "SASTSASA\n"
               "TBTBTBTB\n"
               "ASASASAS\n");
-    EXPECT_TRUE(host.clears.empty());
+    EXPECT_TRUE(driver.clears.empty());
     // The shapes that fall one row land first, those that fall two rows later: one landing
     // sound for each of the two steps.
-    ASSERT_EQ(host.CountSlot(kSoundLanding), 2);
-    EXPECT_LT(host.sounds[0].time, host.sounds[1].time);
+    ASSERT_EQ(driver.Count(BoardSound::Landing), 2);
+    EXPECT_LT(driver.sounds[0].time, driver.sounds[1].time);
     for (int i = 0; i < 64; ++i) {
         const Cell* cell = board.CellByIndex(i);
         EXPECT_EQ(cell->m_shape->X(), cell->m_rect.left);
@@ -227,7 +214,7 @@ TEST_F(MoveTest, RefillDrawsColumnByColumnFromTheLowestNewShape)
     };
     std::vector<Record> records;
     std::string landed;
-    host.onFrame = [&] {
+    driver.onFrame = [&] {
         if (records.empty()) {
             for (const auto& m : board.MovingShapes()) {
                 records.push_back({m->from != nullptr ? m->from->m_index : -1, m->to->m_index, m->y});
@@ -236,7 +223,7 @@ TEST_F(MoveTest, RefillDrawsColumnByColumnFromTheLowestNewShape)
             landed = BoardText(board);
         }
     };
-    board.DropAndRefill();
+    driver.DropAndRefill();
 
     // The records in the order the animation walks them.
     std::vector<Record> expected = {
@@ -289,14 +276,14 @@ TEST_F(MoveTest, FallTimesFollowGravity)
     for (const Case& c : {Case{"one cell", 1, 340, 400}, Case{"eight cells", 8, 990, 1060}}) {
         SetBoard(board, kFiller);
         for (int r = 0; r < c.emptyRows; ++r) At(board, 7 - r, 0)->m_shape.reset();
-        host.sounds.clear();
+        driver.sounds.clear();
         const std::uint32_t start = headless->TickCount();
-        board.DropAndRefill();
+        driver.DropAndRefill();
         // Whatever the new shapes form afterwards, the fall itself lands in one step.
-        ASSERT_FALSE(host.sounds.empty()) << c.name;
-        EXPECT_EQ(host.sounds[0].slot, kSoundLanding) << c.name;
-        EXPECT_TRUE(host.sounds.size() == 1 || host.sounds[1].slot == kSoundExplosion) << c.name;
-        const std::uint32_t took = host.sounds[0].time - start;
+        ASSERT_FALSE(driver.sounds.empty()) << c.name;
+        EXPECT_EQ(driver.sounds[0].sound, BoardSound::Landing) << c.name;
+        EXPECT_TRUE(driver.sounds.size() == 1 || driver.sounds[1].sound == BoardSound::Explosion) << c.name;
+        const std::uint32_t took = driver.sounds[0].time - start;
         EXPECT_GE(took, c.minMs) << c.name;
         EXPECT_LE(took, c.maxMs) << c.name;
     }
@@ -318,11 +305,11 @@ TEST_F(MoveTest, CascadeOfThreeScoresTwentyACell)
              "BBSBASAS\n");
     ASSERT_FALSE(HoldsPattern(board));
     std::srand(SeedForKinds(std::vector<ShapeKind>(6, Cross)));
-    ASSERT_TRUE(board.TrySwap(At(board, 7, 2), At(board, 7, 3)));
-    board.DropAndRefill();
-    EXPECT_EQ(host.clears, (std::vector<std::uint32_t>{3, 3}));
-    EXPECT_EQ(MovePoints(host.clears), 10u + 60u);
-    EXPECT_EQ(host.startMoves, 1);
+    ASSERT_TRUE(driver.TrySwap(At(board, 7, 2), At(board, 7, 3)));
+    driver.DropAndRefill();
+    EXPECT_EQ(driver.clears, (std::vector<std::uint32_t>{3, 3}));
+    EXPECT_EQ(MovePoints(driver.clears), 10u + 60u);
+    EXPECT_EQ(driver.startMoves, 1);
     EXPECT_FALSE(HoldsPattern(board));
     for (int i = 0; i < 64; ++i) EXPECT_TRUE(board.CellByIndex(i)->m_shape) << i;
     EXPECT_EQ(BoardText(board),
@@ -350,11 +337,12 @@ void SetBarsAroundASquare(Board& board)
 
 TEST_F(MoveTest, BonusInsideTheScoringReplacesTheBoard)
 {
-    // The window's BONUS sequence runs inside AddClear: it deletes the explosions and
-    // prepares a whole new board; the swap's own handling then finds nothing to do.
+    // The window's BONUS sequence runs as the clearing is reported, before its explosions
+    // begin: it deletes them and prepares a whole new board; the swap's own handling then
+    // finds nothing to do.
     SetBarsAroundASquare(board);
     std::size_t explosionsSeen = 0;
-    host.onClear = [&](std::uint32_t) {
+    driver.onClear = [&](std::uint32_t) {
         explosionsSeen = board.Explosions().size();
         board.ClearExplosions();
         board.Clear();
@@ -363,36 +351,15 @@ TEST_F(MoveTest, BonusInsideTheScoringReplacesTheBoard)
         board.LayoutCells();
     };
     ASSERT_FALSE(HoldsPattern(board));
-    EXPECT_TRUE(board.TrySwap(At(board, 7, 2), At(board, 7, 3)));
-    board.DropAndRefill();
+    EXPECT_TRUE(driver.TrySwap(At(board, 7, 2), At(board, 7, 3)));
+    driver.DropAndRefill();
     EXPECT_EQ(explosionsSeen, 3u);
-    EXPECT_EQ(host.clears.size(), 1u);
+    EXPECT_EQ(driver.clears.size(), 1u);
     EXPECT_FALSE(HoldsPattern(board));
     EXPECT_TRUE(board.Explosions().empty());
     for (int i = 0; i < 64; ++i) EXPECT_TRUE(board.CellByIndex(i)->m_shape) << i;
-    EXPECT_EQ(host.CountSlot(kSoundLanding), 0) << "nothing fell";
-}
-
-TEST(MoveWithoutHost, RulesWorkSilentlyAndAtOnce)
-{
-    Board board;
-    board.SetRect(kGameBoardRect);
-    SetBarsAroundASquare(board);
-    const std::uint32_t start = platform::GetTickCount();
-    EXPECT_FALSE(board.TrySwap(At(board, 0, 0), At(board, 0, 1)));
-    EXPECT_EQ(BoardText(board).substr(0, 9), "BTBTBTBT\n");
-    EXPECT_TRUE(board.TrySwap(At(board, 7, 2), At(board, 7, 3)));
-    board.DropAndRefill();
-    EXPECT_EQ(platform::GetTickCount(), start) << "no frames, no waiting";
-    EXPECT_FALSE(HoldsPattern(board));
-    for (int i = 0; i < 64; ++i) {
-        const Cell* cell = board.CellByIndex(i);
-        ASSERT_TRUE(cell->m_shape) << i;
-        EXPECT_EQ(cell->m_shape->X(), cell->m_rect.left);
-        EXPECT_EQ(cell->m_shape->Y(), cell->m_rect.top);
-    }
-    EXPECT_TRUE(board.MovingShapes().empty());
-    EXPECT_TRUE(board.Explosions().empty());
+    EXPECT_EQ(driver.Count(BoardSound::Landing), 0) << "nothing fell";
+    EXPECT_EQ(driver.Count(BoardSound::Explosion), 0) << "the explosions went before they began";
 }
 
 }  // namespace

@@ -8,32 +8,46 @@
 
 namespace {
 
-// Scores nothing and draws nothing; each frame only lets the virtual clock run on.
-class ClockHost : public BoardHost {
+// Plays the moves as the flow does and counts what they report; each frame only lets the
+// virtual clock run on.
+class CountingDriver {
 public:
-    explicit ClockHost(platform::headless::HeadlessBackend& clock) : m_clock(clock) {}
+    CountingDriver(Board& board, platform::headless::HeadlessBackend& clock) : m_board(board), m_clock(clock) {}
 
-    void StartMove() override { ++startMoves; }
-    void AddClear(std::uint32_t cells) override
+    bool TrySwap(Cell* a, Cell* b)
     {
-        ++clears;
-        clearedCells += cells;
+        ++startMoves;
+        if (!m_board.StartSwap(a, b)) return false;
+        Run();
+        return m_board.SwapStood();
     }
-    bool SoundOn() const override { return true; }
-    void PlaySlotSound(int slot) override { ++sounds[static_cast<std::size_t>(slot)]; }
-    void RenderFrame(bool) override
+    void DropAndRefill()
     {
-        ++frames;
-        m_clock.Advance(platform::headless::HeadlessBackend::kFrameMs);
+        m_board.StartDropAndRefill();
+        Run();
     }
-    CGapiSurface& BackBuffer() override { return m_backBuffer; }
 
     long startMoves = 0, clears = 0, clearedCells = 0, frames = 0;
-    std::array<long, 7> sounds{};
+    std::array<long, 4> sounds{};
 
 private:
+    void Run()
+    {
+        RunMove(
+            m_board, m_clock, platform::headless::HeadlessBackend::kFrameMs,
+            [this](const BoardEvent& event) {
+                if (event.kind == BoardEvent::Kind::Cleared) {
+                    ++clears;
+                    clearedCells += event.cells;
+                } else {
+                    ++sounds[static_cast<std::size_t>(event.sound)];
+                }
+            },
+            [this] { ++frames; });
+    }
+
+    Board& m_board;
     platform::headless::HeadlessBackend& m_clock;
-    CGapiSurface m_backBuffer;
 };
 
 void Prepare(Board& board)
@@ -53,8 +67,7 @@ TEST_P(SoakTest, EveryMoveLeavesAFullSettledBoard)
     headless->SetTime(0xFFFF0000u);  // the tick count wraps during the run
     Board board;
     board.SetRect(kGameBoardRect);
-    ClockHost host(*headless);
-    board.SetHost(&host);
+    CountingDriver driver(board, *headless);
     std::mt19937 rng(GetParam());
 
     long games = 0, accepted = 0, legal = 0, failures = 0;
@@ -82,14 +95,14 @@ TEST_P(SoakTest, EveryMoveLeavesAFullSettledBoard)
                 b = a->*kLinks[rng() % 4];
             } while (b == nullptr);
         }
-        const long clearsBefore = host.clears;
-        const long startsBefore = host.startMoves;
-        const bool swapped = board.TrySwap(a, b);
-        board.DropAndRefill();
+        const long clearsBefore = driver.clears;
+        const long startsBefore = driver.startMoves;
+        const bool swapped = driver.TrySwap(a, b);
+        driver.DropAndRefill();
         accepted += swapped ? 1 : 0;
         legal += playLegal ? 1 : 0;
 
-        bool ok = host.startMoves == startsBefore + 1 && swapped == (host.clears > clearsBefore) &&
+        bool ok = driver.startMoves == startsBefore + 1 && swapped == (driver.clears > clearsBefore) &&
                   (!playLegal || swapped) && board.MovingShapes().empty() && board.Explosions().empty() &&
                   !HoldsPattern(board);
         for (int i = 0; i < 64 && ok; ++i) {
@@ -105,13 +118,13 @@ TEST_P(SoakTest, EveryMoveLeavesAFullSettledBoard)
         newGame = !board.FindMove(nullptr, nullptr);
     }
     std::printf("%ld moves, %ld games, %ld accepted (%ld found by the search), %ld clearings, %ld frames\n", kMoves,
-                games, accepted, legal, host.clears, host.frames);
+                games, accepted, legal, driver.clears, driver.frames);
     EXPECT_GT(accepted, kMoves / 3);
     EXPECT_GT(kMoves - accepted, kMoves / 4);
-    EXPECT_GT(host.clears, accepted);  // chains happened
-    EXPECT_GT(host.sounds[kSoundLanding], 0);
-    EXPECT_EQ(host.sounds[kSoundClick], kMoves);
-    EXPECT_EQ(host.sounds[kSoundSwapBack], kMoves - accepted);
+    EXPECT_GT(driver.clears, accepted);  // chains happened
+    EXPECT_GT(driver.sounds[static_cast<std::size_t>(BoardSound::Landing)], 0);
+    EXPECT_EQ(driver.sounds[static_cast<std::size_t>(BoardSound::Click)], kMoves);
+    EXPECT_EQ(driver.sounds[static_cast<std::size_t>(BoardSound::SwapBack)], kMoves - accepted);
 }
 
 // Four parts of 25,000 moves: 100,000 in all.
