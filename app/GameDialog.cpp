@@ -128,7 +128,7 @@ void GameDialog::LoadResources()
         g_explosionFrames[i].CreateSurface(kExplosionPictures[i], "PNG");
         g_explosionFrames[i].SetColorKey(kBlack);
     }
-    LoadControlImages();
+    m_controls.LoadControlImages();
     m_flow.GetBoard().LoadMarkerImages();
     m_aboutPanel.LoadImages();
     m_flow.Bar().Load();
@@ -183,7 +183,7 @@ void GameDialog::RenderFrame(bool noHighlights)
                              nullptr);
     }
 
-    DrawControls();
+    m_controls.DrawControls();
     m_highScorePanel.Draw();
     m_aboutPanel.Draw();
 
@@ -201,7 +201,7 @@ void GameDialog::OnLButtonDown(std::uint32_t /*keyFlags*/, std::int32_t x, std::
     m_flow.BeginPress();
     // The panels take every press while shown; the controls are all offered it.
     if (m_highScorePanel.HandleClick(point.x, point.y) || m_aboutPanel.OnMouseDown(point.x, point.y) ||
-        DispatchMouseDown(point.x, point.y)) {
+        m_controls.DispatchMouseDown(point.x, point.y)) {
         m_flow.ConsumePress();
         return;
     }
@@ -213,7 +213,7 @@ void GameDialog::OnLButtonUp(std::uint32_t /*keyFlags*/, std::int32_t x, std::in
     // The always visible corner pause button redraws on every release, so a new game that
     // a press started shows now.
     const Point point = ToLogical(x, y);
-    DispatchMouseUp(point.x, point.y);
+    m_controls.DispatchMouseUp(point.x, point.y);
 }
 
 void GameDialog::OnMouseMove(std::uint32_t keyFlags, std::int32_t x, std::int32_t y)
