@@ -7,6 +7,7 @@
 #include "app/Layout.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
+#include "res/SoundSlots.h"
 #include "scores/HighScoreEntry.h"
 
 GameDialog* g_mainWindow = nullptr;
@@ -34,13 +35,6 @@ platform::WindowDesc MainWindowDesc()
 
 constexpr unsigned kShapePictures[] = {177, 183, 181, 167, 180};
 constexpr unsigned kExplosionPictures[] = {219, 216, 217, 218, 223, 220, 221, 222, 213, 214, 215};
-
-// Sound resources by slot.
-constexpr struct {
-    unsigned id;
-    int slot;
-} kSounds[] = {{209, kSoundClick},   {208, kSoundBonus},     {207, kSoundGameOver},
-               {199, kSoundLanding}, {206, kSoundExplosion}, {210, kSoundSwapBack}};
 
 void DrawNumber(CGapiSurface& target, std::int32_t x, std::int32_t y, std::uint32_t value, const CGapiBitmapFont& font)
 {
@@ -139,7 +133,7 @@ void GameDialog::LoadResources()
     const GDFONTFX fontFx{1};
     m_font.CreateFontA(GDFONT_GLYPHROW, &fontFx);
 
-    for (const auto& sound : kSounds) LoadSound(sound.id, sound.slot);
+    for (const SoundSlotWave& sound : kSoundSlotWaves) LoadSound(sound.id, sound.slot);
     m_firstPaint = false;
 }
 

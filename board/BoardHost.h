@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 
 class CGapiSurface;
 

@@ -5,7 +5,7 @@
 
 #include "controls/ControlsHost.h"
 #include "platform/Sound.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 
 namespace {
 

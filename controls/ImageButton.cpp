@@ -1,7 +1,7 @@
 #include "controls/ImageButton.h"
 
 #include "controls/ControlsHost.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 
 ImageButton::ImageButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage,
                          bool visible, bool keyed, ColorRef colorKey)

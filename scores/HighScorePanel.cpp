@@ -4,7 +4,7 @@
 
 #include "gfx/CGapiBitmapFont.h"
 #include "platform/Sound.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 #include "scores/HighScoreTable.h"
 #include "scores/ScoresHost.h"
 

@@ -20,9 +20,9 @@
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
-#include "platform/SoundSlots.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
+#include "res/SoundSlots.h"
 
 namespace {
 

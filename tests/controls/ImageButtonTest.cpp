@@ -13,9 +13,9 @@
 #include "controls/ControlSet.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
-#include "platform/SoundSlots.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
+#include "res/SoundSlots.h"
 
 namespace {
 
