@@ -15,7 +15,7 @@ class ScoresHost;
 class HighScorePanel {
 public:
     HighScorePanel() = default;
-    virtual ~HighScorePanel() = default;
+    ~HighScorePanel() = default;
     HighScorePanel(const HighScorePanel&) = delete;
     HighScorePanel& operator=(const HighScorePanel&) = delete;
 
