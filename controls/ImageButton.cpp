@@ -25,7 +25,7 @@ void ImageButton::LoadImages()
 
 bool ImageButton::HitTest(std::int32_t x, std::int32_t y) const
 {
-    return m_rect.left <= x && x <= m_rect.right && m_rect.top <= y && y <= m_rect.bottom;
+    return HitsRect(m_rect, x, y);
 }
 
 void ImageButton::Draw()
