@@ -7,7 +7,7 @@
 #include "app/Layout.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 #include "scores/HighScoreEntry.h"
 
 GameDialog* g_mainWindow = nullptr;
@@ -33,12 +33,6 @@ platform::WindowDesc MainWindowDesc()
     return desc;
 }
 
-// Sound resources by slot.
-constexpr struct {
-    unsigned id;
-    int slot;
-} kSounds[] = {{209, kSoundClick},   {208, kSoundBonus},     {207, kSoundGameOver},
-               {199, kSoundLanding}, {206, kSoundExplosion}, {210, kSoundSwapBack}};
 
 void DrawNumber(CGapiSurface& target, std::int32_t x, std::int32_t y, std::uint32_t value, const CGapiBitmapFont& font)
 {
@@ -119,7 +113,7 @@ void GameDialog::LoadResources()
         surface.SetColorKey(picture.key);
     }
     m_boardRenderer.LoadPictures();
-    LoadControlImages();
+    m_controls.LoadControlImages();
     m_boardRenderer.LoadMarkerImages();
     m_aboutPanel.LoadImages();
     m_flow.Bar().Load();
@@ -130,7 +124,7 @@ void GameDialog::LoadResources()
     const GDFONTFX fontFx{1};
     m_font.CreateFontA(GDFONT_GLYPHROW, &fontFx);
 
-    for (const auto& sound : kSounds) LoadSound(sound.id, sound.slot);
+    for (const SoundSlotWave& sound : kSoundSlotWaves) LoadSound(sound.id, sound.slot);
     m_firstPaint = false;
 }
 
@@ -178,7 +172,7 @@ void GameDialog::RenderFrame(bool noHighlights)
                              nullptr);
     }
 
-    DrawControls();
+    m_controls.DrawControls();
     m_highScorePanel.Draw();
     m_aboutPanel.Draw();
 
@@ -196,7 +190,7 @@ void GameDialog::OnLButtonDown(std::uint32_t /*keyFlags*/, std::int32_t x, std::
     m_flow.BeginPress();
     // The panels take every press while shown; the controls are all offered it.
     if (m_highScorePanel.HandleClick(point.x, point.y) || m_aboutPanel.OnMouseDown(point.x, point.y) ||
-        DispatchMouseDown(point.x, point.y)) {
+        m_controls.DispatchMouseDown(point.x, point.y)) {
         m_flow.ConsumePress();
         return;
     }
@@ -208,7 +202,7 @@ void GameDialog::OnLButtonUp(std::uint32_t /*keyFlags*/, std::int32_t x, std::in
     // The always visible corner pause button redraws on every release, so a new game that
     // a press started shows now.
     const Point point = ToLogical(x, y);
-    DispatchMouseUp(point.x, point.y);
+    m_controls.DispatchMouseUp(point.x, point.y);
 }
 
 void GameDialog::OnMouseMove(std::uint32_t keyFlags, std::int32_t x, std::int32_t y)

@@ -93,8 +93,8 @@ private:
     CGapiSurface m_backBuffer;
     bool m_firstPaint = true;
     HighScoreTable m_highScores;
-    // The controls enter the control list in their table's order, after the timers and the
-    // lists' keys, and leave it before them.
+    // The controls are built in their table's order, after the timers and the lists' keys,
+    // and go before them.
     ControlSet m_controls{*this};
     HighScorePanel m_highScorePanel;
     AboutPanel m_aboutPanel{*this};

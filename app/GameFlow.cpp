@@ -2,7 +2,7 @@
 
 #include "app/Layout.h"
 #include "platform/Clock.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 
 GameFlow::GameFlow(GameView& view) : m_view(view), m_hintTimer(kHintPeriod, &GameFlow::OnHintTimer, this)
 {

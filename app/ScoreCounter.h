@@ -12,7 +12,7 @@ class TimeBar;
 class ScoreCounter {
 public:
     ScoreCounter() = default;
-    virtual ~ScoreCounter() = default;
+    ~ScoreCounter() = default;
     ScoreCounter(const ScoreCounter&) = delete;
     ScoreCounter& operator=(const ScoreCounter&) = delete;
 

@@ -16,7 +16,7 @@ public:
     static constexpr std::uint32_t kTickPeriod = 1500;
 
     TimeBar();
-    virtual ~TimeBar() = default;
+    ~TimeBar() = default;
     TimeBar(const TimeBar&) = delete;
     TimeBar& operator=(const TimeBar&) = delete;
 

@@ -11,9 +11,9 @@
 #include <SDL.h>
 
 #include "platform/Resources.h"
-#include "platform/SoundSlots.h"
 #include "platform/sdl/SdlSound.h"
 #include "res/EmbeddedResources.h"
+#include "res/SoundSlots.h"
 
 namespace {
 

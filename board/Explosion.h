@@ -9,7 +9,6 @@ inline constexpr std::uint32_t kExplosionFrames = 11;
 class Explosion {
 public:
     Explosion(std::int32_t centreX, std::int32_t centreY) : m_centreX(centreX), m_centreY(centreY) {}
-    virtual ~Explosion() = default;
 
     std::uint32_t m_frame = 0;
     std::int32_t m_centreX = 0;

@@ -13,14 +13,6 @@ public:
     std::uint64_t Mask(ShapeKind kind) const { return m_masks[kind]; }
     void Add(int index, ShapeKind kind) { m_masks[kind] |= Bit(index); }
 
-    // Exchanges the shapes (of kinds ka and kb) of cells a and b.
-    void Exchange(int a, ShapeKind ka, int b, ShapeKind kb)
-    {
-        const std::uint64_t both = Bit(a) | Bit(b);
-        m_masks[ka] ^= both;
-        m_masks[kb] ^= both;
-    }
-
     // The cells of `mask` (all holding `kind`) whose FindPattern would append anything.
     static constexpr std::uint64_t Tested(ShapeKind kind, std::uint64_t mask);
 

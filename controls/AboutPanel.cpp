@@ -5,7 +5,7 @@
 
 #include "controls/ControlsHost.h"
 #include "platform/Sound.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ void AboutPanel::Show()
 bool AboutPanel::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!m_visible) return false;
-    const bool inCloseBox = kCloseBox.left <= x && x <= kCloseBox.right && kCloseBox.top <= y && y <= kCloseBox.bottom;
-    if (!inCloseBox) return true;
+    if (!HitsRect(kCloseBox, x, y)) return true;
     m_visible = false;
     if (m_host.SoundOn()) platform::PlayWaveResource(kClickWaveResource);
     if (!m_host.IsUntimed() && !m_host.IsPaused() && !m_host.IsGameOver()) m_host.StartTimeBar();

@@ -15,7 +15,7 @@ public:
     static constexpr Rect kCloseBox{215, 241, 229, 253};
 
     explicit AboutPanel(ControlsHost& host);
-    virtual ~AboutPanel() = default;
+    ~AboutPanel() = default;
     AboutPanel(const AboutPanel&) = delete;
     AboutPanel& operator=(const AboutPanel&) = delete;
 

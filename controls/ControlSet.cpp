@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -121,10 +122,45 @@ ControlSet::ControlSet(ControlsHost& host)
         for (std::size_t c : children) menu.AddChild(m_owned[c].get());
     }
 
+    m_levelButtons = {m_levelButton1, m_levelButton2, m_levelButton3};
+    for (LevelButton* button : m_levelButtons) button->JoinGroup(m_levelButtons);
     m_levelButton1->m_pressed = true;  // level 1 is the level of the first game
 }
+
+ControlSet::ControlSet(std::vector<std::unique_ptr<ImageButton>> controls) : m_owned(std::move(controls)) {}
 
 ControlSet::~ControlSet()
 {
     while (!m_owned.empty()) m_owned.pop_back();
+}
+
+void ControlSet::LoadControlImages()
+{
+    for (const auto& control : m_owned) control->LoadImages();
+}
+
+void ControlSet::DrawControls()
+{
+    for (auto it = m_owned.rbegin(); it != m_owned.rend(); ++it) (*it)->Draw();
+}
+
+// The set is fixed from its construction on: no handler that a walk calls can add or remove
+// a control, so the walks go straight through the list.
+
+bool ControlSet::DispatchMouseDown(std::int32_t x, std::int32_t y)
+{
+    bool taken = false;
+    for (const auto& control : m_owned) {
+        if (control->m_visible && control->OnMouseDown(x, y)) taken = true;
+    }
+    return taken;
+}
+
+bool ControlSet::DispatchMouseUp(std::int32_t x, std::int32_t y)
+{
+    bool taken = false;
+    for (const auto& control : m_owned) {
+        if ((control->m_visible || control->m_pressed) && control->OnMouseUp(x, y)) taken = true;
+    }
+    return taken;
 }

@@ -1,8 +1,11 @@
 // The window's seventeen controls, built from one table in the order that decides which
-// control a press reaches first and which one is drawn on top, with the menus filled.
+// control a press reaches first and which one is drawn on top, with the menus filled; the
+// set owns them and the four walks over them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "controls/ActionButtons.h"
@@ -15,13 +18,31 @@ class ControlsHost;
 
 class ControlSet {
 public:
-    // Builds every control (they enter g_controls in this order), fills the menus and
-    // selects level 1. Nothing is drawn or loaded: LoadControlImages follows at the first paint.
+    // Builds every control in the table's order, fills the menus and selects level 1.
+    // Nothing is drawn or loaded: LoadControlImages follows at the first paint.
     explicit ControlSet(ControlsHost& host);
-    // The controls leave g_controls, the last built first.
+    // A set of other controls, walked in the order given; the members below stay null.
+    explicit ControlSet(std::vector<std::unique_ptr<ImageButton>> controls);
+    // The controls go the last built first.
     ~ControlSet();
     ControlSet(const ControlSet&) = delete;
     ControlSet& operator=(const ControlSet&) = delete;
+
+    // LoadImages on every control, first to last.
+    void LoadControlImages();
+    // Draw on every control, last to first, so earlier controls lie on top.
+    void DrawControls();
+    // Offers the press to every control that is visible when the walk reaches it, without
+    // stopping at the first taker; true when any took it.
+    bool DispatchMouseDown(std::int32_t x, std::int32_t y);
+    // Offers the release to every control that is visible or pressed, so a control hidden
+    // while pressed still loses its pressed look; true when any took it.
+    bool DispatchMouseUp(std::int32_t x, std::int32_t y);
+
+    // Every control in construction order.
+    std::span<const std::unique_ptr<ImageButton>> Controls() const { return m_owned; }
+    // The level buttons' radio group, in construction order.
+    const std::vector<LevelButton*>& LevelButtons() const { return m_levelButtons; }
 
     // The controls in construction order; owned by m_owned.
     SoundToggleButton* m_soundToggle = nullptr;
@@ -44,4 +65,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<ImageButton>> m_owned;
+    std::vector<LevelButton*> m_levelButtons;
 };

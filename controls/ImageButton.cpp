@@ -1,11 +1,7 @@
 #include "controls/ImageButton.h"
 
-#include <algorithm>
-
 #include "controls/ControlsHost.h"
-#include "platform/SoundSlots.h"
-
-std::vector<ImageButton*> g_controls;
+#include "res/SoundSlots.h"
 
 ImageButton::ImageButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage,
                          bool visible, bool keyed, ColorRef colorKey)
@@ -17,10 +13,7 @@ ImageButton::ImageButton(ControlsHost& host, Rect rect, std::uint32_t normalImag
       m_visible(visible),
       m_host(host)
 {
-    g_controls.push_back(this);
 }
-
-ImageButton::~ImageButton() { std::erase(g_controls, this); }
 
 void ImageButton::LoadImages()
 {
@@ -32,7 +25,7 @@ void ImageButton::LoadImages()
 
 bool ImageButton::HitTest(std::int32_t x, std::int32_t y) const
 {
-    return m_rect.left <= x && x <= m_rect.right && m_rect.top <= y && y <= m_rect.bottom;
+    return HitsRect(m_rect, x, y);
 }
 
 void ImageButton::Draw()
@@ -60,38 +53,4 @@ bool ImageButton::OnMouseUp(std::int32_t /*x*/, std::int32_t /*y*/)
     m_pressed = false;
     m_host.RenderFrame(false);
     return true;
-}
-
-void LoadControlImages()
-{
-    for (ImageButton* control : g_controls) control->LoadImages();
-}
-
-void DrawControls()
-{
-    for (auto it = g_controls.rbegin(); it != g_controls.rend(); ++it) (*it)->Draw();
-}
-
-// The press walks index the list afresh at every step, since handlers run game operations
-// in the middle of a walk: should one ever add or remove a control, the walk ends early
-// instead of reading a freed slot.
-
-bool DispatchMouseDown(std::int32_t x, std::int32_t y)
-{
-    bool taken = false;
-    for (std::size_t i = 0; i < g_controls.size(); ++i) {
-        ImageButton* control = g_controls[i];
-        if (control->m_visible && control->OnMouseDown(x, y)) taken = true;
-    }
-    return taken;
-}
-
-bool DispatchMouseUp(std::int32_t x, std::int32_t y)
-{
-    bool taken = false;
-    for (std::size_t i = 0; i < g_controls.size(); ++i) {
-        ImageButton* control = g_controls[i];
-        if ((control->m_visible || control->m_pressed) && control->OnMouseUp(x, y)) taken = true;
-    }
-    return taken;
 }

@@ -1,9 +1,8 @@
-// The clickable picture every on-screen control is built on, the global list of all
-// controls in construction order, and the four walks over that list.
+// The clickable picture every on-screen control is built on: pictures, visibility, the hit
+// test, the pressed look and the click. The set of controls and its walks are ControlSet's.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "gfx/CGapiSurface.h"
 #include "gfx/GapiTypes.h"
@@ -14,10 +13,10 @@ inline constexpr ColorRef kControlColorKey = 0x00FF00FF;
 
 class ImageButton {
 public:
-    // `rect` includes all four edges. The button enters g_controls at the end.
+    // `rect` includes all four edges.
     ImageButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage, bool visible,
                 bool keyed, ColorRef colorKey);
-    virtual ~ImageButton();
+    virtual ~ImageButton() = default;
     ImageButton(const ImageButton&) = delete;
     ImageButton& operator=(const ImageButton&) = delete;
 
@@ -48,17 +47,3 @@ protected:
 private:
     ControlsHost& m_host;
 };
-
-// Every live control in construction order; owns none of them.
-extern std::vector<ImageButton*> g_controls;
-
-// LoadImages on every control, first to last.
-void LoadControlImages();
-// Draw on every control, last to first, so earlier controls lie on top.
-void DrawControls();
-// Offers the press to every control that is visible when the walk reaches it, without
-// stopping at the first taker; true when any took it.
-bool DispatchMouseDown(std::int32_t x, std::int32_t y);
-// Offers the release to every control that is visible or pressed, so a control hidden
-// while pressed still loses its pressed look; true when any took it.
-bool DispatchMouseUp(std::int32_t x, std::int32_t y);

@@ -1,19 +1,12 @@
 #include "controls/LevelButton.h"
 
-#include <algorithm>
-
 #include "controls/ControlsHost.h"
-
-std::vector<LevelButton*> g_levelButtons;
 
 LevelButton::LevelButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t selectedImage,
                          std::uint32_t levelNumber)
     : ToggleButton(host, rect, normalImage, selectedImage, false, false, kControlColorKey), m_levelNumber(levelNumber)
 {
-    g_levelButtons.push_back(this);
 }
-
-LevelButton::~LevelButton() { std::erase(g_levelButtons, this); }
 
 bool LevelButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
@@ -22,8 +15,10 @@ bool LevelButton::OnMouseDown(std::int32_t x, std::int32_t y)
     ToggleButton::OnMouseDown(x, y);
     if (!HitTest(x, y)) return false;
     m_pressed = true;
-    for (LevelButton* other : g_levelButtons) {
-        if (other != this) other->m_pressed = false;
+    if (m_group != nullptr) {
+        for (LevelButton* other : *m_group) {
+            if (other != this) other->m_pressed = false;
+        }
     }
     Host().SelectLevel(m_levelNumber);
     Host().NewGame();

@@ -8,15 +8,18 @@
 
 class LevelButton : public ToggleButton {
 public:
-    // Hidden and drawn without a colour key; joins g_levelButtons.
+    // Hidden and drawn without a colour key; alone in its group until it joins one.
     LevelButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t selectedImage,
                 std::uint32_t levelNumber);
-    ~LevelButton() override;
+
+    // `group`, which must outlive the button, is its radio group (the button among them):
+    // selecting one deselects the others.
+    void JoinGroup(const std::vector<LevelButton*>& group) { m_group = &group; }
 
     bool OnMouseDown(std::int32_t x, std::int32_t y) override;
 
     std::uint32_t m_levelNumber;
-};
 
-// The radio group in construction order; owns none of its buttons.
-extern std::vector<LevelButton*> g_levelButtons;
+private:
+    const std::vector<LevelButton*>* m_group = nullptr;
+};

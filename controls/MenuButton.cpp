@@ -4,7 +4,7 @@
 
 #include "controls/ControlsHost.h"
 #include "platform/Sound.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 
 MenuButton::MenuButton(ControlsHost& host, Rect tabRect, Rect panelRect, std::uint32_t tabImage,
                        std::uint32_t panelImage, bool visible, bool keyed, ColorRef colorKey)

@@ -11,7 +11,7 @@ public:
     MenuButton(ControlsHost& host, Rect tabRect, Rect panelRect, std::uint32_t tabImage, std::uint32_t panelImage,
                bool visible, bool keyed, ColorRef colorKey);
 
-    // Children must stand earlier in g_controls than the menu, so that a press reaches
+    // Children must stand earlier in the control set than the menu, so that a press reaches
     // them before the menu closes and hides them.
     void AddChild(ImageButton* child) { m_children.push_back(child); }
 

@@ -3,7 +3,7 @@
 #include "controls/ControlsHost.h"
 #include "platform/Clock.h"
 #include "platform/Sound.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 
 bool ToggleButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {

@@ -18,7 +18,7 @@ public:
     static constexpr int kMaxDimension = 4096;
 
     CGapiSurface() = default;
-    virtual ~CGapiSurface() = default;
+    ~CGapiSurface() = default;
     CGapiSurface(const CGapiSurface& other);
     CGapiSurface& operator=(const CGapiSurface& other);
     CGapiSurface(CGapiSurface&& other) noexcept;

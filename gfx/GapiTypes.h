@@ -5,6 +5,13 @@
 
 #include "platform/PlainTypes.h"
 
+// Whether (x, y) lies in `rect`, its four edges included: the hit test of every button and
+// close box. A board cell's test leaves its edges out instead (Cell::Contains).
+constexpr bool HitsRect(const Rect& rect, std::int32_t x, std::int32_t y)
+{
+    return rect.left <= x && x <= rect.right && rect.top <= y && y <= rect.bottom;
+}
+
 // BltFast flags: 0 plain copy; 1 skip the source's key colour; 3 tint the keyed-in pixels
 // with the record's colour; 5 draw them at the record's opacity.
 inline constexpr std::uint32_t GDBLTFAST_KEYSRC = 0x1;

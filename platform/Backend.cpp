@@ -3,21 +3,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <random>
-
-#include "platform/headless/HeadlessBackend.h"
 
 namespace platform {
 namespace {
 Backend* g_backend = nullptr;
-
-// Board and graphics code runs in tests that set nothing up; it gets a quiet virtual clock.
-headless::HeadlessBackend& DefaultBackend()
-{
-    static headless::HeadlessBackend backend;
-    return backend;
-}
 }  // namespace
 
 std::uint32_t Backend::RandomSeed()
@@ -36,8 +29,21 @@ std::uint32_t Backend::RandomSeed()
     }
 }
 
-void SetBackend(Backend* backend) { g_backend = backend; }
+Backend* SetBackend(Backend* backend)
+{
+    Backend* previous = g_backend;
+    g_backend = backend;
+    return previous;
+}
 
-Backend& CurrentBackend() { return g_backend != nullptr ? *g_backend : DefaultBackend(); }
+Backend& CurrentBackend()
+{
+    if (g_backend == nullptr) {
+        // The program's start sets one before anything else runs: this is a program fault.
+        std::fputs("corvalen: no platform backend is set\n", stderr);
+        std::abort();
+    }
+    return *g_backend;
+}
 
 }  // namespace platform

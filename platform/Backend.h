@@ -68,8 +68,11 @@ public:
     virtual void OpenDocument(const std::filesystem::path& path) = 0;
 };
 
-// The backend every platform call goes to. Tests and the game set it before anything runs.
-void SetBackend(Backend* backend);
+// The backend every platform call goes to, chosen by the program: the game sets the desktop
+// one before anything runs, and the test programs the headless one (a library of its own,
+// which the game does not link). SetBackend gives back the backend it replaces. A call with
+// none set is a fault of the program: it says so in one line on stderr and aborts.
+Backend* SetBackend(Backend* backend);
 Backend& CurrentBackend();
 
 }  // namespace platform

@@ -1,21 +1,24 @@
 #include "platform/Store.h"
 
-#include "platform/headless/MemoryStore.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
 Store* g_store = nullptr;
-
-Store& DefaultStore()
-{
-    static headless::MemoryStore store;
-    return store;
-}
 }  // namespace
 
 void SetStore(Store* store) { g_store = store; }
 
-Store& CurrentStore() { return g_store != nullptr ? *g_store : DefaultStore(); }
+Store& CurrentStore()
+{
+    if (g_store == nullptr) {
+        // The program's start sets one before any list is opened: this is a program fault.
+        std::fputs("corvalen: no high score store is set\n", stderr);
+        std::abort();
+    }
+    return *g_store;
+}
 
 ScopedStore::ScopedStore(Store& store) : m_previous(g_store) { g_store = &store; }
 

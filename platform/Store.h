@@ -84,8 +84,9 @@ private:
     std::optional<StoreStatus> m_ended;
 };
 
-// The store every high score list goes to. Without a call to SetStore it is an empty store
-// in memory that lives as long as the process; the game sets the real one at start.
+// The store every high score list goes to, chosen by the program: the game sets the real
+// one at start, the test programs one in memory (the headless library's). A call with none
+// set is a fault of the program: it says so in one line on stderr and aborts.
 void SetStore(Store* store);
 Store& CurrentStore();
 

@@ -4,7 +4,7 @@
 
 #include "gfx/CGapiBitmapFont.h"
 #include "platform/Sound.h"
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 #include "scores/HighScoreTable.h"
 #include "scores/ScoresHost.h"
 
@@ -88,7 +88,7 @@ void HighScorePanel::Draw()
 bool HighScorePanel::HandleClick(std::int32_t x, std::int32_t y)
 {
     if (!m_visible) return false;
-    if (!(x > 215 && x < 230 && y > 287 && y < 301)) return true;
+    if (!HitsRect(kCloseMark, x, y)) return true;
     m_visible = false;
     if (m_host != nullptr && m_host->SoundOn()) platform::PlayWaveResource(kClickWaveResource);
     if (m_host != nullptr) m_host->RenderFrame(false);

@@ -14,8 +14,11 @@ class ScoresHost;
 
 class HighScorePanel {
 public:
+    // The X mark's area, edges included: x from 216 to 229, y from 288 to 300.
+    static constexpr Rect kCloseMark{216, 288, 229, 300};
+
     HighScorePanel() = default;
-    virtual ~HighScorePanel() = default;
+    ~HighScorePanel() = default;
     HighScorePanel(const HighScorePanel&) = delete;
     HighScorePanel& operator=(const HighScorePanel&) = delete;
 

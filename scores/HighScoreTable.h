@@ -38,7 +38,7 @@ public:
     HighScoreTable();
     explicit HighScoreTable(platform::Store& store);
     // Tries once more to write what waits (FlushPending without waiting).
-    virtual ~HighScoreTable();
+    ~HighScoreTable();
     HighScoreTable(const HighScoreTable&) = delete;
     HighScoreTable& operator=(const HighScoreTable&) = delete;
 

@@ -24,10 +24,6 @@ public:
     // `owner` null: the dialog that runs when it opens (the game window).
     explicit NameEntryDialog(platform::Dialog* owner = nullptr);
 
-    // The edit field's text, in the font's character set (code page 437), at most
-    // HighScoreTable::kMaxNameBytes bytes.
-    const std::string& FieldText() const { return m_nameEdit; }
-
     // The name the dialog gives back: the field's text after Enter or the close box, the
     // empty string after Escape or when the window could not be shown.
     std::string m_name;
@@ -44,6 +40,8 @@ protected:
 private:
     void Draw();
 
+    // The edit field's text, in the font's character set (code page 437), at most
+    // HighScoreTable::kMaxNameBytes bytes.
     std::string m_nameEdit;
     std::optional<CGapiDisplay> m_display;  // one for each time the window is shown
     CGapiSurface m_backBuffer;

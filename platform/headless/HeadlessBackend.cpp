@@ -93,11 +93,11 @@ void HeadlessBackend::RecordFrame(const std::uint32_t* pixels, int width, int he
     if (m_frameObserver) m_frameObserver(m_lastFrame);
 }
 
-ScopedHeadless::ScopedHeadless() : m_previous(&CurrentBackend())
+ScopedHeadless::ScopedHeadless()
 {
     timers::KillAll();
     ResetMessageQueue();
-    SetBackend(&m_backend);
+    m_previous = SetBackend(&m_backend);
 }
 
 ScopedHeadless::~ScopedHeadless()

@@ -106,7 +106,7 @@ public:
 
 private:
     HeadlessBackend m_backend;
-    Backend* m_previous;
+    Backend* m_previous = nullptr;  // may be none
     MemoryStore m_store;
     ScopedStore m_storeScope{m_store};
 };

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 #include "tests/app/GameHarness.h"
 
 namespace {

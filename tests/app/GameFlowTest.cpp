@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 #include "tests/app/GameHarness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/SoundSlots.h"
+#include "res/SoundSlots.h"
 #include "tests/app/GameHarness.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "FakeControlsHost.h"
 #include "platform/Resources.h"
-#include "platform/SoundSlots.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
+#include "res/SoundSlots.h"
 
 namespace {
 

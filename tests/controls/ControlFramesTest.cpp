@@ -23,16 +23,17 @@ class ControlFramesTest : public ::testing::Test {
 protected:
     ControlFramesTest()
     {
+        m_host.controls = &m_set;
         m_host.about = &m_about;
-        LoadControlImages();
+        m_set.LoadControlImages();
         m_about.LoadImages();
     }
 
     void Click(const ImageButton* control)
     {
         const Point at = Centre(control);
-        DispatchMouseDown(at.x, at.y);
-        DispatchMouseUp(at.x, at.y);
+        m_set.DispatchMouseDown(at.x, at.y);
+        m_set.DispatchMouseUp(at.x, at.y);
     }
 
     void ExpectGolden(const std::string& name)
@@ -65,7 +66,7 @@ TEST_F(ControlFramesTest, EachOpenMenu)
         Click(c.menu);
         ASSERT_TRUE(c.menu->m_pressed);
         ExpectGolden(c.golden);
-        DispatchMouseDown(120, 60);
+        m_set.DispatchMouseDown(120, 60);
     }
 }
 

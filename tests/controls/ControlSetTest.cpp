@@ -20,9 +20,9 @@
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
-#include "platform/SoundSlots.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
+#include "res/SoundSlots.h"
 
 namespace {
 
@@ -37,12 +37,16 @@ constexpr Point kOnTheBoard{120, 60};
 
 class ControlSetTest : public ::testing::Test {
 protected:
-    ControlSetTest() { platform::ResetMessageQueue(); }
+    ControlSetTest()
+    {
+        platform::ResetMessageQueue();
+        m_host.controls = &m_set;
+    }
     ~ControlSetTest() override { platform::ResetMessageQueue(); }
 
-    bool Press(Point at) { return DispatchMouseDown(at.x, at.y); }
+    bool Press(Point at) { return m_set.DispatchMouseDown(at.x, at.y); }
     bool PressOn(const ImageButton* control) { return Press(Centre(control)); }
-    bool Release(Point at = {0, 0}) { return DispatchMouseUp(at.x, at.y); }
+    bool Release(Point at = {0, 0}) { return m_set.DispatchMouseUp(at.x, at.y); }
     // Press and release on a control, as a player clicks.
     void Click(const ImageButton* control)
     {
@@ -63,10 +67,17 @@ protected:
         }
         return open;
     }
+    std::vector<const ImageButton*> AllControls() const
+    {
+        std::vector<const ImageButton*> all;
+        for (const auto& control : m_set.Controls()) all.push_back(control.get());
+        return all;
+    }
     std::vector<const ImageButton*> VisibleControls() const
     {
-        return {g_controls.begin(), std::remove_if(g_controls.begin(), g_controls.end(),
-                                                   [](const ImageButton* c) { return !c->m_visible; })};
+        std::vector<const ImageButton*> visible = AllControls();
+        std::erase_if(visible, [](const ImageButton* c) { return !c->m_visible; });
+        return visible;
     }
     std::size_t DirectClicks()
     {
@@ -83,22 +94,22 @@ protected:
 
 TEST_F(ControlSetTest, ControlsStandInTheirOrderWithTheirStartStates)
 {
-    const std::vector<ImageButton*> expected = {
+    const std::vector<const ImageButton*> expected = {
         m_set.m_soundToggle,       m_set.m_exitButton,        m_set.m_newGameButton,     m_set.m_pauseToggle,
         m_set.m_cornerPauseToggle, m_set.m_levelButton1,      m_set.m_levelButton2,      m_set.m_levelButton3,
         m_set.m_highScoreButton1,  m_set.m_highScoreButton2,  m_set.m_highScoreButton3,  m_set.m_aboutButton,
         m_set.m_helpButton,        m_set.m_gameMenuButton,    m_set.m_levelMenuButton,   m_set.m_highScoreMenuButton,
         m_set.m_helpMenuButton,
     };
-    EXPECT_EQ(g_controls, expected);
-    EXPECT_EQ(g_levelButtons,
+    EXPECT_EQ(AllControls(), expected);
+    EXPECT_EQ(m_set.LevelButtons(),
               (std::vector<LevelButton*>{m_set.m_levelButton1, m_set.m_levelButton2, m_set.m_levelButton3}));
 
     const std::vector<const ImageButton*> visible = {m_set.m_cornerPauseToggle, m_set.m_gameMenuButton,
                                                      m_set.m_levelMenuButton, m_set.m_highScoreMenuButton,
                                                      m_set.m_helpMenuButton};
     EXPECT_EQ(VisibleControls(), visible);
-    for (const ImageButton* control : g_controls) {
+    for (const ImageButton* control : AllControls()) {
         const bool on = control == m_set.m_soundToggle || control == m_set.m_levelButton1;
         EXPECT_EQ(control->m_pressed, on) << "sound on and level 1 selected, everything else off and closed";
     }

@@ -10,7 +10,7 @@
 
 #include "controls/AboutPanel.h"
 #include "controls/ControlsHost.h"
-#include "controls/ImageButton.h"
+#include "controls/ControlSet.h"
 #include "gfx/CGapiSurface.h"
 
 class FakeControlsHost : public ControlsHost {
@@ -25,7 +25,7 @@ public:
         ++frames;
         lastNoHighlights = noHighlights;
         m_backBuffer.FillRect(nullptr, kBackground, 0, nullptr);
-        DrawControls();
+        if (controls != nullptr) controls->DrawControls();
         if (about != nullptr) about->Draw();
     }
 
@@ -73,6 +73,7 @@ public:
     bool paused = false;
     bool gameOver = false;
     bool untimed = true;
+    ControlSet* controls = nullptr;  // drawn by RenderFrame when set
     AboutPanel* about = nullptr;
 
     int frames = 0;

@@ -1,17 +1,21 @@
-// The image button and the walks over g_controls: hit edges, every visible control offered
-// a press, releases that reach hidden pressed controls, the draw order, the click.
+// The image button and the walks of a control set over it: hit edges, every visible control
+// offered a press, releases that reach hidden pressed controls, the draw order, the click.
 #include "controls/ImageButton.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "FakeControlsHost.h"
+#include "controls/ControlSet.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
-#include "platform/SoundSlots.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
+#include "res/SoundSlots.h"
 
 namespace {
 
@@ -29,19 +33,37 @@ std::size_t DifferentPixelsAt(const CGapiSurface& buffer, const CGapiSurface& pi
     return differ;
 }
 
+// Each test adds its buttons in order; the first walk puts them into one control set.
 class ImageButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(g_controls.empty()) << "a control outlived its test"; }
-
-    std::unique_ptr<ImageButton> Button(Rect rect, bool visible = true, std::uint32_t normal = 246,
-                                        std::uint32_t pressed = 247)
+    template <class T>
+    T* Add(std::unique_ptr<T> control)
     {
-        return std::make_unique<ImageButton>(m_host, rect, normal, pressed, visible, false, kControlColorKey);
+        T* added = control.get();
+        m_pending.push_back(std::move(control));
+        return added;
     }
+    ImageButton* Button(Rect rect, bool visible = true, std::uint32_t normal = 246, std::uint32_t pressed = 247)
+    {
+        return Add(std::make_unique<ImageButton>(m_host, rect, normal, pressed, visible, false, kControlColorKey));
+    }
+
+    ControlSet& Set()
+    {
+        if (!m_set) {
+            m_set.emplace(std::move(m_pending));
+            m_host.controls = &*m_set;
+        }
+        return *m_set;
+    }
+    bool DispatchMouseDown(std::int32_t x, std::int32_t y) { return Set().DispatchMouseDown(x, y); }
+    bool DispatchMouseUp(std::int32_t x, std::int32_t y) { return Set().DispatchMouseUp(x, y); }
 
     platform::headless::ScopedHeadless m_headless;
     platform::ScopedResources m_resources{EmbeddedResources()};
     FakeControlsHost m_host;
+    std::vector<std::unique_ptr<ImageButton>> m_pending;
+    std::optional<ControlSet> m_set;
 };
 
 TEST_F(ImageButtonTest, HitIncludesEveryEdgeAndNothingBeyond)
@@ -103,16 +125,16 @@ TEST_F(ImageButtonTest, VisibilityCountsWhenTheWalkReachesAControl)
 {
     ImageButton* revealed = nullptr;
     const auto earlier = Button(kRect, false);
-    RevealingButton revealer(m_host, kRect, revealed);
+    Add(std::make_unique<RevealingButton>(m_host, kRect, revealed));
     const auto later = Button(kRect, false);
 
-    revealed = later.get();
+    revealed = later;
     EXPECT_TRUE(DispatchMouseDown(15, 25));
     EXPECT_TRUE(later->m_pressed) << "shown before the walk reached it: offered the same press";
     DispatchMouseUp(15, 25);
 
     later->m_visible = false;
-    revealed = earlier.get();
+    revealed = earlier;
     DispatchMouseDown(15, 25);
     EXPECT_TRUE(earlier->m_visible);
     EXPECT_FALSE(earlier->m_pressed) << "already passed: not offered the press again";
@@ -130,7 +152,7 @@ TEST_F(ImageButtonTest, ReleaseEndsThePressedLookOfAControlHiddenMeanwhile)
 TEST_F(ImageButtonTest, ReleaseWithoutPressRedrawsForEveryVisibleControlOnly)
 {
     const auto a = Button(kRect);
-    const auto b = Button({50, 50, 60, 60});
+    Button({50, 50, 60, 60});
     const auto hidden = Button(kRect, false);
     EXPECT_TRUE(DispatchMouseUp(0, 0));
     EXPECT_EQ(m_host.frames, 2) << "each visible control's release redraws; the hidden one is not called";
@@ -148,36 +170,50 @@ TEST_F(ImageButtonTest, TwoPressesWithoutReleaseEndWithTheOneRelease)
     EXPECT_FALSE(button->m_pressed);
 }
 
-TEST_F(ImageButtonTest, EmptyListTakesNothingAndDrawsNothing)
+TEST_F(ImageButtonTest, EmptySetTakesNothingAndDrawsNothing)
 {
     EXPECT_FALSE(DispatchMouseDown(15, 25));
     EXPECT_FALSE(DispatchMouseUp(15, 25));
     m_host.BackBuffer().FillRect(nullptr, 0x123456, 0, nullptr);
-    DrawControls();
+    Set().DrawControls();
     for (const Point p : {Point{0, 0}, Point{120, 160}, Point{239, 319}}) {
         EXPECT_EQ(m_host.BackBuffer().GetPixel(p.x, p.y), 0x123456u);
     }
 }
 
-TEST_F(ImageButtonTest, DestroyedControlIsVisitedByNoWalk)
+// The controls of one set are no other set's: a set that is gone, or another one alive,
+// takes no part in a walk.
+TEST_F(ImageButtonTest, AWalkVisitsOnlyTheControlsOfItsOwnSet)
 {
     const auto kept = Button({100, 100, 110, 110});
     {
-        const auto gone = Button(kRect);
-        EXPECT_EQ(g_controls.size(), 2u);
+        std::vector<std::unique_ptr<ImageButton>> controls;
+        controls.push_back(std::make_unique<ImageButton>(m_host, kRect, 246, 247, true, false, kControlColorKey));
+        ControlSet gone(std::move(controls));
+        EXPECT_TRUE(gone.DispatchMouseDown(15, 25));
+        EXPECT_FALSE(kept->m_pressed);
     }
-    ASSERT_EQ(g_controls.size(), 1u);
-    EXPECT_EQ(g_controls.front(), kept.get());
+    ASSERT_EQ(Set().Controls().size(), 1u);
+    EXPECT_EQ(Set().Controls().front().get(), kept);
     EXPECT_FALSE(DispatchMouseDown(15, 25));
-    LoadControlImages();
-    DrawControls();
+    Set().LoadControlImages();
+    Set().DrawControls();
+
+    std::vector<std::unique_ptr<ImageButton>> controls;
+    controls.push_back(std::make_unique<ImageButton>(m_host, kRect, 246, 247, true, false, kControlColorKey));
+    const ImageButton* other = controls.front().get();
+    ControlSet alive(std::move(controls));
+    EXPECT_TRUE(DispatchMouseDown(105, 105));
+    EXPECT_TRUE(kept->m_pressed);
+    EXPECT_FALSE(DispatchMouseDown(15, 25));
+    EXPECT_FALSE(other->m_pressed) << "another set's control is not offered this set's press";
 }
 
 TEST_F(ImageButtonTest, EarlierControlIsDrawnOverALaterOneInItsCurrentLook)
 {
     const auto top = Button({0, 0, 53, 24}, true, 246, 247);
     const auto below = Button({0, 0, 53, 24}, true, 248, 249);
-    LoadControlImages();
+    Set().LoadControlImages();
     ASSERT_FALSE(top->m_normalSurface.IsEmpty());
     ASSERT_NE(CountDifferentPixels(top->m_normalSurface, below->m_normalSurface, 0), 0u)
         << "the pictures must differ for the order to show";
@@ -191,7 +227,7 @@ TEST_F(ImageButtonTest, EarlierControlIsDrawnOverALaterOneInItsCurrentLook)
 
 TEST_F(ImageButtonTest, PressClicksFromTheSlotOnlyWhileTheSoundIsOn)
 {
-    const auto button = Button(kRect);
+    Button(kRect);
     DispatchMouseDown(15, 25);
     EXPECT_EQ(m_host.slotSounds, std::vector<int>{kSoundClick});
     EXPECT_EQ(m_host.frames, 1);

@@ -11,7 +11,9 @@
 #include "platform/Document.h"
 #include "platform/Resources.h"
 #include "platform/Sound.h"
+#include "platform/Store.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/MemoryStore.h"
 
 namespace {
 
@@ -20,13 +22,41 @@ using platform::MessageType;
 using platform::headless::HeadlessBackend;
 using platform::headless::ScopedHeadless;
 
-TEST(HeadlessDefault, WithNoBackendSetCallsGoToAHeadlessOne)
+// The test programs' main installs it: code that sets up nothing runs on a virtual clock.
+TEST(HeadlessDefault, TestProgramsRunOnAHeadlessBackendAndAStoreInMemory)
 {
-    platform::SetBackend(nullptr);
     EXPECT_NE(dynamic_cast<HeadlessBackend*>(&platform::CurrentBackend()), nullptr);
+    EXPECT_NE(dynamic_cast<platform::headless::MemoryStore*>(&platform::CurrentStore()), nullptr);
     const std::uint32_t before = platform::GetTickCount();
     platform::Sleep(40);
     EXPECT_EQ(platform::GetTickCount() - before, 40u);
+}
+
+// The platform library has no backend or store of its own (the game does not carry the
+// headless ones): a program that forgot to set one hears so, in one line, and stops.
+TEST(NoBackendDeathTest, ACallWithoutABackendOrStoreSaysSoInOneLineAndStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            platform::SetBackend(nullptr);
+            platform::GetTickCount();
+        },
+        "^corvalen: no platform backend is set\n$");
+    EXPECT_DEATH(
+        {
+            platform::SetStore(nullptr);
+            platform::CurrentStore();
+        },
+        "^corvalen: no high score store is set\n$");
+}
+
+TEST(HeadlessScope, SetBackendGivesBackTheOneItReplaces)
+{
+    platform::Backend* outer = &platform::CurrentBackend();
+    HeadlessBackend other;
+    EXPECT_EQ(platform::SetBackend(&other), outer);
+    EXPECT_EQ(platform::SetBackend(outer), &other);
 }
 
 TEST(HeadlessScope, InstallsAFreshBackendAndPutsThePreviousBack)

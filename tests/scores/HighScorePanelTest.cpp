@@ -7,10 +7,10 @@
 
 #include "gfx/CGapiBitmapFont.h"
 #include "platform/Resources.h"
-#include "platform/SoundSlots.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/MemoryStore.h"
 #include "res/EmbeddedResources.h"
+#include "res/SoundSlots.h"
 #include "tests/support/Golden.h"
 #include "scores/HighScoreTable.h"
 #include "scores/ScoresHost.h"

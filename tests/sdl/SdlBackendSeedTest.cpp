@@ -23,14 +23,14 @@ std::string FirstBoardOfAStart()
     std::string error;
     std::unique_ptr<SdlBackend> backend = SdlBackend::Create(error);
     if (backend == nullptr) return {};
-    platform::SetBackend(backend.get());
+    platform::Backend* previous = platform::SetBackend(backend.get());
     std::string digits;
     {
         Board board;
         board.FillWithoutPatterns();
         for (int i = 0; i < Board::kCells; ++i) digits += static_cast<char>('0' + board.CellByIndex(i)->m_shape->Kind());
     }
-    platform::SetBackend(nullptr);
+    platform::SetBackend(previous);
     return digits;
 }
 

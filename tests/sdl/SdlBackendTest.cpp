@@ -64,12 +64,12 @@ protected:
         ASSERT_NE(m_backend, nullptr) << error;
         platform::timers::KillAll();
         platform::ResetMessageQueue();
-        platform::SetBackend(m_backend.get());
+        m_previous = platform::SetBackend(m_backend.get());
     }
 
     void TearDown() override
     {
-        platform::SetBackend(nullptr);
+        platform::SetBackend(m_previous);
         platform::timers::KillAll();
         m_windows.clear();  // windows go before the backend
         m_backend.reset();
@@ -82,6 +82,7 @@ protected:
     }
 
     std::unique_ptr<SdlBackend> m_backend;
+    platform::Backend* m_previous = nullptr;  // put back after the test
     std::vector<std::unique_ptr<platform::NativeWindow>> m_windows;
     Dialog m_main{Desc()};
 };
