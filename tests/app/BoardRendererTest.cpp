@@ -19,16 +19,7 @@ namespace {
 
 using support::SetBoard;
 
-// A full board of four kinds (no cross) that holds no pattern.
-constexpr const char* kFiller =
-    "BTBTBTBT\n"
-    "SASASASA\n"
-    "TBTBTBTB\n"
-    "ASASASAS\n"
-    "BTBTBTBT\n"
-    "SASASASA\n"
-    "TBTBTBTB\n"
-    "ASASASAS\n";
+using support::kFiller;
 
 constexpr ColorRef kOrange = 0x000080FF;
 constexpr ColorRef kYellow = 0x0000FFFF;

@@ -22,6 +22,7 @@ inline constexpr ShapeKind kKindOfDraw[18] = {Bar,      Bar,      Bar,    Bar,  
                                               Arrow,    Arrow,    Arrow,  Arrow,  Cross,  Cross};
 
 using support::BoardText;
+using support::kFiller;
 using support::KindLetter;
 using support::MakeShape;
 using support::Rows;
@@ -96,18 +97,6 @@ protected:
     Board board;
     MoveDriver driver;
 };
-
-// Full boards of four kinds (no cross) that hold no pattern: rows of alternating kinds,
-// each row of triangles or bars between rows of squares and arrows.
-inline constexpr const char* kFiller =
-    "BTBTBTBT\n"
-    "SASASASA\n"
-    "TBTBTBTB\n"
-    "ASASASAS\n"
-    "BTBTBTBT\n"
-    "SASASASA\n"
-    "TBTBTBTB\n"
-    "ASASASAS\n";
 
 // Full boards on which no swap forms a pattern (found among prepared boards).
 inline constexpr const char* kNoMoveBoards[] = {

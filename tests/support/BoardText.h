@@ -12,6 +12,19 @@
 
 namespace support {
 
+// Full boards of four kinds (no cross) that hold no pattern: rows of alternating kinds,
+// each row of triangles or bars between rows of squares and arrows.
+inline constexpr const char* kFiller =
+    "BTBTBTBT\n"
+    "SASASASA\n"
+    "TBTBTBTB\n"
+    "ASASASAS\n"
+    "BTBTBTBT\n"
+    "SASASASA\n"
+    "TBTBTBTB\n"
+    "ASASASAS\n";
+
+
 inline char KindLetter(ShapeKind kind)
 {
     switch (kind) {
