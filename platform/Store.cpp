@@ -24,4 +24,20 @@ ScopedStore::ScopedStore(Store& store) : m_previous(g_store) { g_store = &store;
 
 ScopedStore::~ScopedStore() { g_store = m_previous; }
 
+std::string PrintableInLine(std::string_view text)
+{
+    std::string printable;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            printable += escape;
+        } else {
+            printable += c;
+        }
+    }
+    return printable;
+}
+
 }  // namespace platform

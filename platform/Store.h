@@ -102,4 +102,8 @@ private:
     Store* m_previous;
 };
 
+// `text` as a one-line message about the store shows it (a player's name, a folder from the
+// environment): control characters as \xNN, so that the line stays one line; the rest as is.
+std::string PrintableInLine(std::string_view text);
+
 }  // namespace platform

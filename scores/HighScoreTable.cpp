@@ -57,23 +57,6 @@ void WriteScore(platform::Store& store, StoreKey key, const std::string& valueNa
     store.SetValue(key, valueName, platform::REG_DWORD, ToLittleEndian(score));
 }
 
-// A name as the line shows it: control characters escaped.
-std::string Printable(std::string_view name)
-{
-    std::string text;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            text += escape;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 // The tables whose retry timers run, by timer id: the timer procedure gets only the id.
 std::map<std::uint32_t, HighScoreTable*>& RetryingTables()
 {
@@ -349,7 +332,7 @@ bool HighScoreTable::FlushPending(std::chrono::milliseconds wait)
                        " stayed locked by another program; not stored:";
     for (std::size_t i = 0; i < m_pending.size(); ++i) {
         const Entry& entry = m_pending[i];
-        line += (i == 0 ? " " : ", ") + std::to_string(entry.score) + " by \"" + Printable(entry.name) +
+        line += (i == 0 ? " " : ", ") + std::to_string(entry.score) + " by \"" + platform::PrintableInLine(entry.name) +
                 "\" on level " + std::to_string(entry.level);
     }
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -86,18 +86,7 @@ bool IsDamaged(int code)
 // An environment value as the line shows it: quoted, control characters escaped.
 std::string Quoted(const char* value)
 {
-    std::string text = "\"";
-    for (const char* c = value; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            text += escape;
-        } else {
-            text += *c;
-        }
-    }
-    return text + "\"";
+    return "\"" + PrintableInLine(value) + "\"";
 }
 
 }  // namespace
