@@ -26,6 +26,15 @@ namespace {
 
 bool g_instance = false;
 
+// The X event behind an SDL window-manager event, or null for any other event.
+const XEvent* X11EventOf(const SDL_Event& event)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    return &event.syswm.msg->msg.x11.event;
+}
+
 std::uint32_t KeyFlags(std::uint32_t buttons)
 {
     std::uint32_t flags = 0;
@@ -158,14 +167,12 @@ SdlBackend::~SdlBackend()
 int SdlBackend::WatchEvent(void* backend, SDL_Event* event)
 {
     // Only the thread that pumps X events sends these; the restart comes from another thread.
-    if (event->type != SDL_SYSWMEVENT || event->syswm.msg == nullptr) return 0;
-    const SDL_SysWMmsg& msg = *event->syswm.msg;
-    if (msg.subsystem != SDL_SYSWM_X11 || msg.msg.x11.event.type != DestroyNotify) return 0;
+    const XEvent* x = X11EventOf(*event);
+    if (x == nullptr || x->type != DestroyNotify) return 0;
     auto& self = *static_cast<SdlBackend*>(backend);
-    for (OpenWindow& open : self.m_windows) {
-        if (open.xWindow != msg.msg.x11.event.xdestroywindow.window) continue;
-        open.window->MarkVanished();
-        if (&open == &self.m_windows.front()) self.m_mainVanished = true;
+    if (const OpenWindow* open = self.OpenWindowOfX(x->xdestroywindow.window)) {
+        open->window->MarkVanished();
+        if (open == &self.m_windows.front()) self.m_mainVanished = true;
     }
     return 0;
 }
@@ -337,10 +344,9 @@ std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
     case SDL_SYSWMEVENT: {
         // Another client destroyed a window of ours (SDL's own destruction of a window comes
         // after the window is forgotten): to its dialog, as its close box.
-        if (event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
-        const XEvent& x = event.syswm.msg->msg.x11.event;
-        if (x.type != DestroyNotify) return std::nullopt;
-        if (const OpenWindow* open = OpenWindowOfX(x.xdestroywindow.window)) return Make(MessageType::Close, open->dialog);
+        const XEvent* x = X11EventOf(event);
+        if (x == nullptr || x->type != DestroyNotify) return std::nullopt;
+        if (const OpenWindow* open = OpenWindowOfX(x->xdestroywindow.window)) return Make(MessageType::Close, open->dialog);
         return std::nullopt;
     }
     case SDL_QUIT:
@@ -388,11 +394,10 @@ std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
 std::optional<Message> SdlBackend::Take(const SDL_Event& event)
 {
     if (event.type == m_restartEvent) m_restartQueued = false;  // a restart asked for now is a new one
-    if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
-        const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (const XEvent* x = X11EventOf(event)) {
         // SDL turns each X press into its key event right after this one.
-        if (x.type == KeyPress) m_lastPressedKey = x.xkey.keycode;
-        if (x.type == KeyRelease) std::erase(m_closingKeys, x.xkey.keycode);
+        if (x->type == KeyPress) m_lastPressedKey = x->xkey.keycode;
+        if (x->type == KeyRelease) std::erase(m_closingKeys, x->xkey.keycode);
     }
     if (event.type != SDL_KEYDOWN) return Translate(event);
     const unsigned key = std::exchange(m_lastPressedKey, 0u);
