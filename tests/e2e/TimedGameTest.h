@@ -5,8 +5,9 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,20 +40,53 @@ protected:
         Click(button);
     }
 
-    // Plays `count` moves the search finds, each once the board is at rest; true when all were made.
+    // Plays `count` moves the search finds, each once the board is at rest; true when all were
+    // made. On false, ADD_FAILURE has said what the board showed and the screenshot is saved.
     bool PlayMoves(int count)
     {
+        std::optional<std::pair<int, int>> last;
+        int redrags = 0;
         for (int made = 0; made < count;) {
-            BoardKinds kinds = Board(WaitStill(500ms, {kTimeBar}));
+            Image shot = WaitStill(500ms, {kTimeBar});
+            BoardKinds kinds = Board(shot);
             // A frame between two steps of a slow animation may have looked still.
-            for (int tries = 0; !Readable(kinds) && tries < 3; ++tries) kinds = Board(WaitStill(500ms, {kTimeBar}));
-            if (!Readable(kinds)) return false;
-            const auto move = BoardReader::FindMove(kinds);
-            if (!move) return false;
+            for (int tries = 0; !Readable(kinds) && tries < 3; ++tries) {
+                shot = WaitStill(500ms, {kTimeBar});
+                kinds = Board(shot);
+            }
+            // A drag whose motion came too late leaves its first cell selected (its bracket
+            // hides the shape): the same drag again presses the selected cell, which does
+            // nothing, and moves onto the neighbour, which swaps.
+            if (!Readable(kinds) && last && Unreadable(kinds) == std::vector<int>{last->first} && redrags < 3) {
+                ++redrags;
+                Drag(CellCentre(last->first), CellCentre(last->second));
+                continue;
+            }
+            const auto move = Readable(kinds) ? BoardReader::FindMove(kinds) : std::nullopt;
+            if (!move) {
+                const std::filesystem::path saved = std::filesystem::current_path() / "e2e-play-moves-actual.png";
+                SavePng(shot, saved);
+                std::string cells;
+                for (int i : Unreadable(kinds)) cells += " " + std::to_string(i);
+                ADD_FAILURE() << "after " << made << " of " << count << " moves: "
+                              << (Readable(kinds) ? "the board read has no move" : "cells not read:" + cells)
+                              << "; the screenshot is in " << saved;
+                return false;
+            }
             Drag(CellCentre(move->first), CellCentre(move->second));
+            last = move;
             ++made;
         }
         return true;
+    }
+
+    static std::vector<int> Unreadable(const BoardKinds& kinds)
+    {
+        std::vector<int> cells;
+        for (int i = 0; i < 64; ++i) {
+            if (kinds[static_cast<std::size_t>(i)] < 0) cells.push_back(i);
+        }
+        return cells;
     }
 
     // Whether a picture keyed by white stands at the reason's place under the words Game Over.
