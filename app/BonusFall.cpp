@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/Clock.h"
 
 void BonusFall::Start()
 {
@@ -34,18 +33,4 @@ void BonusFall::Advance(std::uint32_t ms)
     const std::uint32_t steps = (ms + kMaxStepMs - 1) / kMaxStepMs;
     const double dt = steps == 0 ? 0.0 : static_cast<double>(ms) / steps;
     for (std::uint32_t i = 0; i < steps; ++i) Step(dt);
-}
-
-void BonusFall::Run(const std::function<void()>& frame)
-{
-    std::uint32_t t = platform::GetTickCount();
-    while (!Resting()) {
-        platform::Sleep(1);
-        const std::uint32_t now = platform::GetTickCount();
-        Advance(now - t);
-        t = now;
-        frame();
-    }
-    m_bonusY = kRestY;
-    frame();
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 class BonusFall {
 public:
@@ -17,9 +16,6 @@ public:
 
     // Shows the picture at the top, still.
     void Start();
-    // Runs the fall to its rest on the platform clock, calling `frame` after every pass;
-    // the picture stays shown.
-    void Run(const std::function<void()>& frame);
     // Lets `ms` milliseconds of the fall pass, in steps of at most kMaxStepMs.
     void Advance(std::uint32_t ms);
     // One step of the bounce rule over `dt` milliseconds.

@@ -176,8 +176,8 @@ void GameDialog::RenderFrame(bool noHighlights)
     m_highScorePanel.Draw();
     m_aboutPanel.Draw();
 
-    if (m_bonus.m_bonusShown) {
-        m_backBuffer.BltFast(layout::kBonusX, static_cast<std::int32_t>(m_bonus.m_bonusY), &m_bonusImage, nullptr,
+    if (const BonusFall& bonus = m_flow.Bonus(); bonus.m_bonusShown) {
+        m_backBuffer.BltFast(layout::kBonusX, static_cast<std::int32_t>(bonus.m_bonusY), &m_bonusImage, nullptr,
                              GDBLTFAST_KEYSRC, nullptr);
     }
 
@@ -231,10 +231,10 @@ void GameDialog::RestartGame()
     Invalidate();
 }
 
-void GameDialog::RunBonusFall()
+std::uint32_t GameDialog::FrameMs() const
 {
-    m_bonus.Start();
-    m_bonus.Run([this] { RenderFrame(false); });
+    const platform::NativeWindow* window = Window();
+    return window != nullptr ? window->FrameIntervalMs() : platform::NativeWindow::kDefaultFrameMs;
 }
 
 void GameDialog::OfferHighScore(std::uint32_t score, std::uint32_t level)

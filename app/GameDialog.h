@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "app/BoardRenderer.h"
-#include "app/BonusFall.h"
 #include "app/GameFlow.h"
 #include "app/GameView.h"
 #include "controls/AboutPanel.h"
@@ -39,7 +38,7 @@ public:
 
     GameFlow& Flow() { return m_flow; }
     const GameFlow& Flow() const { return m_flow; }
-    const BonusFall& Bonus() const { return m_bonus; }
+    const BonusFall& Bonus() const { return m_flow.Bonus(); }
     std::uint32_t BestScore() const { return m_bestScore; }
     void SetBestScore(std::uint32_t score) { m_bestScore = score; }
     HighScoreTable& HighScores() { return m_highScores; }
@@ -54,14 +53,15 @@ protected:
     void OnMouseMove(std::uint32_t keyFlags, std::int32_t x, std::int32_t y) override;
     void OnSetFocus() override;
     void OnCommand(std::uint32_t id) override;
+    std::optional<std::uint32_t> StepDue() const override { return m_flow.StepDue(); }
+    void OnStep(std::uint32_t now) override { m_flow.Step(now); }
 
 private:
     // GameView, and what the controls and the high score screen share of it.
     void PlaySlotSound(int slot) override;
     CGapiSurface& BackBuffer() override { return m_backBuffer; }
     const CGapiBitmapFont& Font() const override { return m_font; }
-    void RunBonusFall() override;
-    void HideBonus() override { m_bonus.m_bonusShown = false; }
+    std::uint32_t FrameMs() const override;
     void OfferHighScore(std::uint32_t score, std::uint32_t level) override;
     bool PanelShown() const override;
 
@@ -76,6 +76,7 @@ private:
     void StopHintTimer() override { m_flow.HideHint(); }
     void ShowAbout() override { m_aboutPanel.Show(); }
     void ShowHighScores(std::uint32_t level) override;
+    void Hold(std::uint32_t ms, std::function<void()> then) override { m_flow.Hold(ms, std::move(then)); }
 
     void LoadResources();
     Point ToLogical(std::int32_t x, std::int32_t y) const;
@@ -98,7 +99,6 @@ private:
     ControlSet m_controls{*this};
     HighScorePanel m_highScorePanel;
     AboutPanel m_aboutPanel{*this};
-    BonusFall m_bonus;
     std::uint32_t m_bestScore = 0;
     bool m_enteringName = false;       // the name entry of an ended game is open
     bool m_restartAfterEntry = false;  // the outside restart came meanwhile

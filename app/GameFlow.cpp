@@ -1,5 +1,7 @@
 #include "app/GameFlow.h"
 
+#include <utility>
+
 #include "app/Layout.h"
 #include "platform/Clock.h"
 #include "res/SoundSlots.h"
@@ -45,35 +47,54 @@ bool GameFlow::HandleBoardInput(std::int32_t x, std::int32_t y)
 
     Cell* hit = m_board.CellAt(x, y);
     Cell* selected = m_selectedCell;
-    bool swapped = false;
     const bool neighbour = selected != nullptr && hit != nullptr &&
                            (hit == selected->m_up || hit == selected->m_down || hit == selected->m_left ||
                             hit == selected->m_right);
     if (neighbour) {
         m_score.StartMove();
+        m_swapStood = false;
         if (m_board.StartSwap(selected, hit)) {
-            RunBoardMove();
-            swapped = m_board.SwapStood();
+            Queue([this] { return StepBoardMove(); });
+            Queue([this] {
+                m_swapStood = m_board.SwapStood();
+                // Also after a swap that slid back: the board settles either way.
+                m_board.StartDropAndRefill();
+                return Next::Done;
+            });
+        } else {
+            m_board.StartDropAndRefill();
         }
-        // Also after a swap that slid back: the board settles either way.
-        m_board.StartDropAndRefill();
-        RunBoardMove();
-        m_pressConsumed = true;
-        m_selectedCell = nullptr;
-        m_lastSwapStood = swapped;
-    } else if (hit != nullptr && hit != selected && !m_pressConsumed) {
+        Queue([this] { return StepBoardMove(); });
+        Queue(&GameFlow::EndSwapInput);
+        return true;
+    }
+    if (hit != nullptr && hit != selected && !m_pressConsumed) {
         m_selectedCell = hit;
         Play(kSoundClick);
     }
 
     m_view.RenderFrame(false);
-    if (swapped) RestartHintTimer();
     if (m_selectedCell != nullptr) return true;
     // The search after every input that leaves no selection keeps the hint current, and
     // ends the game right after the input that left no move.
     FindMove();
     if (!m_moveFound) GameOver(false);
     return true;
+}
+
+void GameFlow::EndSwapInput()
+{
+    m_pressConsumed = true;
+    m_selectedCell = nullptr;
+    m_lastSwapStood = m_swapStood;
+    ShowFrame(false);
+    // Once the frame has been shown.
+    Queue([this] {
+        if (m_swapStood) RestartHintTimer();
+        FindMove();
+        if (!m_moveFound) GameOver(false);
+        return Next::Done;
+    });
 }
 
 void GameFlow::RestartHintTimer()
@@ -83,19 +104,88 @@ void GameFlow::RestartHintTimer()
     m_hintTimer.Start();
 }
 
-void GameFlow::RunBoardMove()
+std::optional<std::uint32_t> GameFlow::StepDue() const
 {
-    for (;;) {
-        const StepResult result = m_board.Step(platform::GetTickCount());
-        for (const BoardEvent& event : m_board.Events()) OnBoardEvent(event);
-        if (result == StepResult::Over) return;
-        if (result != StepResult::Frame) continue;
-        m_view.RenderFrame(true);
-        if (!m_board.StepIsPaced()) continue;
-        if (const std::uint32_t wait = m_board.WaitBeforeStep(platform::GetTickCount()); wait != 0) {
-            platform::Sleep(wait);
-        }
+    // A step that runs a loop of its own (the name entry) is not stepped again from inside it.
+    if (m_stepping || m_steps.empty()) return std::nullopt;
+    return m_due ? *m_due : platform::GetTickCount();
+}
+
+void GameFlow::Step(std::uint32_t now)
+{
+    m_now = now;
+    m_stepping = true;
+    while (!m_steps.empty() && (!m_due || static_cast<std::int32_t>(*m_due - now) <= 0)) {
+        StepAction action = std::move(m_steps.front());
+        m_steps.pop_front();
+        m_due.reset();
+        if (action() == Next::Again) m_steps.push_front(std::move(action));
+        for (auto it = m_queuedByStep.rbegin(); it != m_queuedByStep.rend(); ++it) m_steps.push_front(std::move(*it));
+        m_queuedByStep.clear();
     }
+    m_stepping = false;
+}
+
+void GameFlow::Queue(StepAction action)
+{
+    if (m_stepping) {
+        m_queuedByStep.push_back(std::move(action));
+    } else {
+        m_steps.push_back(std::move(action));
+    }
+}
+
+void GameFlow::Queue(void (GameFlow::*action)())
+{
+    Queue([this, action] {
+        (this->*action)();
+        return Next::Done;
+    });
+}
+
+void GameFlow::Hold(std::uint32_t ms, std::function<void()> then)
+{
+    Queue([this, ms] {
+        m_due = m_now + ms;
+        return Next::Done;
+    });
+    Queue([then = std::move(then)] {
+        then();
+        return Next::Done;
+    });
+}
+
+void GameFlow::ShowFrame(bool noHighlights)
+{
+    m_view.RenderFrame(noHighlights);
+    m_due = m_now + m_view.FrameMs();
+}
+
+GameFlow::Next GameFlow::StepBoardMove()
+{
+    if (!m_answering) {
+        m_newsResult = m_board.Step(m_now);
+        m_news.assign(m_board.Events().begin(), m_board.Events().end());
+        m_nextNews = 0;
+        m_answering = true;
+    }
+    while (m_nextNews < m_news.size()) {
+        OnBoardEvent(m_news[m_nextNews++]);
+        // The BONUS that a clearing started runs first; the rest of this step's news after it.
+        if (!m_queuedByStep.empty()) return Next::Again;
+    }
+    m_answering = false;
+    switch (m_newsResult) {
+    case StepResult::Over:
+        return Next::Done;
+    case StepResult::Reported:
+        return Next::Again;
+    case StepResult::Frame:
+        break;
+    }
+    ShowFrame(true);
+    if (m_board.StepIsPaced()) *m_due += m_board.WaitBeforeStep(*m_due);
+    return Next::Again;
 }
 
 void GameFlow::OnBoardEvent(const BoardEvent& event)
@@ -176,12 +266,42 @@ void GameFlow::RunBonus()
     Play(kSoundBonus);
     m_board.ClearExplosions();
     m_score.ApplyBonus();
-    m_view.RunBonusFall();
+    // The picture shows at the top, still, and falls from the first step on.
+    m_bonus.Start();
+    Queue([this] {
+        m_bonusTick = m_now;
+        m_due = m_now + 1;
+        return Next::Done;
+    });
+    Queue([this] { return StepBonusFall(); });
+    Queue([this] {
+        m_bonus.m_bonusY = BonusFall::kRestY;
+        ShowFrame(false);
+        return Next::Done;
+    });
     // A completely new board; the swap whose clearing filled the bar finds nothing more.
-    ReplaceBoard();
-    m_board.LayoutCells();
-    m_view.HideBonus();
-    m_view.RenderFrame(false);
+    Queue([this] {
+        m_board.Clear();
+        ShowFrame(true);
+        return Next::Done;
+    });
+    Queue([this] {
+        m_board.FillWithoutPatterns();
+        m_board.LayoutCells();
+        m_bonus.m_bonusShown = false;
+        ShowFrame(false);
+        return Next::Done;
+    });
+}
+
+GameFlow::Next GameFlow::StepBonusFall()
+{
+    m_bonus.Advance(m_now - m_bonusTick);
+    m_bonusTick = m_now;
+    ShowFrame(false);
+    if (m_bonus.Resting()) return Next::Done;
+    *m_due += 1;
+    return Next::Again;
 }
 
 void GameFlow::GameOver(bool timeUp)
@@ -193,7 +313,16 @@ void GameFlow::GameOver(bool timeUp)
     m_hintTimer.Stop();
     m_hintShown = false;
     m_board.SetPaused(false);
-    m_view.RenderFrame(false);
-    platform::Sleep(500);
-    m_view.OfferHighScore(m_score.m_points, m_level);
+    Queue([this] {
+        ShowFrame(false);
+        return Next::Done;
+    });
+    Queue([this] {
+        m_due = m_now + kGameOverPauseMs;
+        return Next::Done;
+    });
+    Queue([this] {
+        m_view.OfferHighScore(m_score.m_points, m_level);
+        return Next::Done;
+    });
 }

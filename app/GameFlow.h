@@ -2,10 +2,22 @@
 // restart, pause and resume, the hint, the BONUS and the end of a game, with the time bar,
 // the score and the hint timer that drive them. The window and the replay driver both run
 // the game through this one class; it shows itself only through its GameView.
+//
+// What takes time (a move's slides, explosions and drops, the BONUS fall, the pause before
+// a game's end is offered to the lists, a button's pressed look) is a queue of steps with
+// deadlines: an operation that starts one returns at once, and the front end's loop calls
+// Step at StepDue until nothing is left. Every frame shown by a step costs one refresh of the
+// view before the next step; meanwhile the loop takes no input and fires no timer, so input
+// that comes during a move is handled after it, in order.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
 
+#include "app/BonusFall.h"
 #include "app/GameHost.h"
 #include "app/GameTimer.h"
 #include "app/GameView.h"
@@ -48,6 +60,15 @@ public:
     void OnHintTimer(platform::WindowHandle window, std::uint32_t message, std::uint32_t eventId,
                      std::uint32_t time);
 
+    // The loop's half: when the next step is due (nothing: nothing moves), and the step, run
+    // at `now`, a tick count at or after that deadline.
+    std::optional<std::uint32_t> StepDue() const;
+    void Step(std::uint32_t now);
+    bool Moving() const { return !m_steps.empty(); }
+    // Nothing is taken for `ms` milliseconds, then `then` runs (the pressed look of a button
+    // before its action).
+    void Hold(std::uint32_t ms, std::function<void()> then);
+
     // GameHost: the BONUS, the end of a game, and whether a tick drains the bar.
     void RunBonus() override;
     void GameOver(bool timeUp) override;
@@ -59,6 +80,7 @@ public:
     const ScoreCounter& Score() const { return m_score; }
     TimeBar& Bar() { return m_timeBar; }
     const TimeBar& Bar() const { return m_timeBar; }
+    const BonusFall& Bonus() const { return m_bonus; }
     CallbackTimer<GameFlow>& HintTimer() { return m_hintTimer; }
     const CallbackTimer<GameFlow>& HintTimer() const { return m_hintTimer; }
 
@@ -84,14 +106,29 @@ public:
     CGapiSurface& BackBuffer() override { return m_view.BackBuffer(); }
     const CGapiBitmapFont& Font() const override { return m_view.Font(); }
 
+    static constexpr std::uint32_t kGameOverPauseMs = 500;
+
 private:
+    // What a step does; Again keeps it first in the queue for the next step.
+    enum class Next { Done, Again };
+    using StepAction = std::function<Next()>;
+
     // A new game at m_level; `step2` and `step3` are the drains of levels 2 and 3.
     void StartGame(bool clearPause, std::uint32_t step2, std::uint32_t step3);
-    // Plays the board's move to its end: steps it with the tick count, answers what it
-    // reports (its sounds; its clearings, which the score counts and which may run the
-    // BONUS), shows a frame after every step that moved something, and sleeps out the
-    // explosions' pace.
-    void RunBoardMove();
+    // Queues a step: from inside a step it comes right after the running one (before what
+    // was queued already), as a call made there would once have run; otherwise last.
+    void Queue(StepAction action);
+    void Queue(void (GameFlow::*action)());
+    // Shows a frame from a step; the next step waits out its refresh.
+    void ShowFrame(bool noHighlights);
+    // One step of the board's move: steps the board to now, answers what it reports (its
+    // sounds; its clearings, which the score counts and which may start the BONUS, whose
+    // steps then come before the rest of the news), shows a frame when something moved and
+    // keeps the explosions' pace. Done when the move is over.
+    Next StepBoardMove();
+    // The end of a press that swapped: the selection goes, the final frame, the hint, the search.
+    void EndSwapInput();
+    Next StepBonusFall();
     void OnBoardEvent(const BoardEvent& event);
     // Empties the board (a frame shows it empty) and deals a new one without patterns.
     void ReplaceBoard();
@@ -117,4 +154,20 @@ private:
     bool m_soundOn = true;
     bool m_pressConsumed = false;
     bool m_lastSwapStood = false;
+    bool m_swapStood = false;  // of the swap that runs
+
+    BonusFall m_bonus;
+    std::uint32_t m_bonusTick = 0;  // when the fall was last advanced
+
+    // The steps that wait, and those a running step queued (they go first once it returns).
+    std::deque<StepAction> m_steps;
+    std::vector<StepAction> m_queuedByStep;
+    bool m_stepping = false;
+    std::uint32_t m_now = 0;                 // the time of the running (or last) step
+    std::optional<std::uint32_t> m_due;      // the next step's deadline; nothing: at once
+    // The board step whose news are still being answered (the BONUS came in between).
+    std::vector<BoardEvent> m_news;
+    std::size_t m_nextNews = 0;
+    StepResult m_newsResult = StepResult::Over;
+    bool m_answering = false;
 };

@@ -11,21 +11,18 @@ class GameView {
 public:
     virtual ~GameView() = default;
 
-    // Draws the whole frame and shows it; on a virtual clock it must let time pass, or the
-    // board's moves, which the flow steps by the tick count, never end.
+    // Draws the whole frame and shows it.
     virtual void RenderFrame(bool noHighlights) = 0;
+    // Milliseconds a frame stays shown before the next may come: what each frame of an
+    // animation costs.
+    virtual std::uint32_t FrameMs() const = 0;
     // Plays a sound slot; the flow has already asked the sound switch.
     virtual void PlaySlotSound(int slot) = 0;
     virtual CGapiSurface& BackBuffer() = 0;
     virtual const CGapiBitmapFont& Font() const = 0;
 
-    // The BONUS picture falls, bounces and settles, drawn at every step; the picture stays
-    // up until HideBonus.
-    virtual void RunBonusFall() = 0;
-    virtual void HideBonus() = 0;
-
     // A game has ended and its final frame has been shown: the score may take a place in
-    // the level's list.
+    // the level's list. Called from a step of the flow.
     virtual void OfferHighScore(std::uint32_t score, std::uint32_t level) = 0;
 
     // A panel (About, high scores) lies over the game: ticks only redraw.

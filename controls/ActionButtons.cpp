@@ -2,15 +2,13 @@
 
 #include "controls/ControlsHost.h"
 #include "controls/HelpDocument.h"
-#include "platform/Clock.h"
 #include "platform/Dialog.h"
 #include "platform/Document.h"
 
 bool ExitButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
-    platform::PostQuitMessage(0);
-    platform::Sleep(100);
+    Host().Hold(100, [] { platform::PostQuitMessage(0); });
     return true;
 }
 
@@ -18,7 +16,7 @@ bool NewGameButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().NewGame();
-    platform::Sleep(50);
+    Host().Hold(50, [] {});
     return true;
 }
 
@@ -26,9 +24,10 @@ bool AboutButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().RenderFrame(false);
-    platform::Sleep(50);
-    Host().ShowAbout();
-    Host().RenderFrame(false);
+    Host().Hold(50, [this] {
+        Host().ShowAbout();
+        Host().RenderFrame(false);
+    });
     return true;
 }
 
@@ -43,13 +42,14 @@ bool HelpButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().RenderFrame(false);
-    platform::Sleep(50);
-    // The path goes to the platform as one value; no command line is ever built from it.
-    if (const auto document = FindHelpDocument(m_installedFolders)) {
-        platform::OpenDocument(*document);
-    } else {
-        platform::ReportUnopenedDocument(kHelpDocumentName, MissingHelpDocumentReason(m_installedFolders));
-    }
+    Host().Hold(50, [this] {
+        // The path goes to the platform as one value; no command line is ever built from it.
+        if (const auto document = FindHelpDocument(m_installedFolders)) {
+            platform::OpenDocument(*document);
+        } else {
+            platform::ReportUnopenedDocument(kHelpDocumentName, MissingHelpDocumentReason(m_installedFolders));
+        }
+    });
     return true;
 }
 
@@ -63,8 +63,9 @@ bool HighScoreButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().RenderFrame(false);
-    platform::Sleep(50);
-    Host().ShowHighScores(m_levelNumber);
-    Host().RenderFrame(false);
+    Host().Hold(50, [this] {
+        Host().ShowHighScores(m_levelNumber);
+        Host().RenderFrame(false);
+    });
     return true;
 }

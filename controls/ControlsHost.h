@@ -1,8 +1,10 @@
 // What the controls and the About panel need from their window: frame and back buffer, sound
-// switch, pause and end state, game operations, level choice, the two panels; nothing else.
+// switch, pause and end state, game operations, level choice, the two panels, the pressed
+// look's wait; nothing else.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class CGapiSurface;
 
@@ -39,4 +41,8 @@ public:
 
     virtual void ShowAbout() = 0;
     virtual void ShowHighScores(std::uint32_t level) = 0;
+
+    // Nothing is taken for `ms` milliseconds, so the pressed picture stays on the screen,
+    // then `then` runs; the handler that asks returns at once.
+    virtual void Hold(std::uint32_t ms, std::function<void()> then) = 0;
 };

@@ -1,7 +1,6 @@
 #include "controls/PauseButton.h"
 
 #include "controls/ControlsHost.h"
-#include "platform/Clock.h"
 
 PauseButton::PauseButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage,
                          std::uint32_t pausedImage, std::uint32_t pausedPressedImage, bool visible)
@@ -33,12 +32,13 @@ void PauseButton::Draw()
 bool PauseButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
-    platform::Sleep(50);  // the pressed picture stays on the screen meanwhile
-    if (Host().IsGameOver()) return true;
-    if (Host().IsPaused()) {
-        Host().Resume();
-    } else {
-        Host().Pause();
-    }
+    Host().Hold(50, [this] {
+        if (Host().IsGameOver()) return;
+        if (Host().IsPaused()) {
+            Host().Resume();
+        } else {
+            Host().Pause();
+        }
+    });
     return true;
 }

@@ -1,7 +1,6 @@
 #include "controls/ToggleButton.h"
 
 #include "controls/ControlsHost.h"
-#include "platform/Clock.h"
 #include "platform/Sound.h"
 #include "res/SoundSlots.h"
 
@@ -27,6 +26,6 @@ bool SoundToggleButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ToggleButton::OnMouseDown(x, y)) return false;
     Host().SetSoundOn(m_pressed);
-    platform::Sleep(100);
+    Host().Hold(100, [] {});
     return true;
 }

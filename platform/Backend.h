@@ -27,6 +27,10 @@ public:
 
     // Converts a point of the client area, in device pixels, to the logical picture.
     virtual void DeviceToLogical(std::int32_t& x, std::int32_t& y) const = 0;
+
+    // Milliseconds of one refresh of the display the window is on: what a frame costs.
+    static constexpr std::uint32_t kDefaultFrameMs = 16;
+    virtual std::uint32_t FrameIntervalMs() const { return kDefaultFrameMs; }
 };
 
 struct WindowDesc {
@@ -50,7 +54,16 @@ public:
     virtual ~Backend() = default;
 
     virtual std::uint32_t TickCount() = 0;
+    // Only the message loops wait (and tests that stand for a handler that blocks).
     virtual void Sleep(std::uint32_t ms) = 0;
+
+    // How long from `now` until a window may show its next frame: a window shows at most one
+    // frame a refresh, so the loop takes nothing that may draw before then. 0: at once.
+    virtual std::uint32_t FrameRest(std::uint32_t /*now*/) { return 0; }
+    // Whether the player has asked to end the program (the main window's close box, a quit
+    // from the desktop, a window another program destroyed): the loop then runs what still
+    // moves to its end without waiting for its deadlines.
+    virtual bool CloseWaiting() { return false; }
 
     // The seed of the game's random numbers: different at every launch (the operating
     // system's entropy source), so that no two starts deal the same boards. A backend that

@@ -65,29 +65,87 @@ Dialog* FirstInvalid()
     return nullptr;
 }
 
-// One step of a modal loop, in the order Windows gives messages: posted, outside input,
-// paint, timers; with nothing to do it blocks until input comes or the next timer is due.
+// The dialog whose animation runs, outermost first; null when nothing moves.
+Dialog* FirstStepping()
+{
+    for (Dialog* dialog : g_running) {
+        if (dialog->StepDue()) return dialog;
+    }
+    return nullptr;
+}
+
+// Milliseconds from `now` until `due`; 0 when it has come.
+std::uint32_t Until(std::uint32_t due, std::uint32_t now)
+{
+    const auto ahead = static_cast<std::int32_t>(due - now);
+    return ahead > 0 ? static_cast<std::uint32_t>(ahead) : 0;
+}
+
+// Waits out the rest of the frame last shown, so that what comes next may draw.
+void Rest(Backend& backend)
+{
+    if (const std::uint32_t rest = backend.FrameRest(backend.TickCount()); rest != 0) backend.Sleep(rest);
+}
+
+// Runs the step of what moves once its deadline and the frame's rest have passed. A program
+// or loop that is ending runs each step at its deadline at once, so that what moves (and the
+// end of a game it may bring) is over within a moment, its frames unshown.
+void StepOne(Backend& backend, Dialog& stepping, bool loopEnded)
+{
+    const std::uint32_t due = *stepping.StepDue();
+    const std::uint32_t now = backend.TickCount();
+    if (g_quit || loopEnded || backend.CloseWaiting()) {
+        stepping.OnStep(Until(due, now) != 0 ? due : now);
+        return;
+    }
+    const std::uint32_t wait = std::max(Until(due, now), backend.FrameRest(now));
+    if (wait != 0) {
+        backend.Sleep(wait);
+        return;
+    }
+    stepping.OnStep(now);
+}
+
+// One turn of a modal loop: what moves first, then in the order Windows gives messages:
+// posted, outside input, paint, timers; with nothing to do it blocks until input comes or
+// the next timer is due.
 void PumpOne(const bool& loopEnded)
 {
     Backend& backend = CurrentBackend();
+    if (Dialog* stepping = FirstStepping()) {
+        StepOne(backend, *stepping, loopEnded);
+        return;
+    }
     if (!g_posted.empty()) {
         Message message = std::move(g_posted.front());
         g_posted.pop_front();
+        Rest(backend);
         Deliver(message);
         return;
     }
     if (std::optional<Message> input = backend.WaitMessage(0)) {
+        Rest(backend);
         Deliver(*input);
         return;
     }
     // Looking at the input may have run scripted code that posted, ended or quit.
-    if (!g_posted.empty() || g_quit || loopEnded) return;
+    if (!g_posted.empty() || g_quit || loopEnded || FirstStepping() != nullptr) return;
     if (Dialog* invalid = FirstInvalid()) {
+        Rest(backend);
         invalid->Dispatch(Message{.type = MessageType::Paint, .target = invalid});
         return;
     }
-    if (timers::DispatchOne(backend.TickCount())) return;
-    if (std::optional<Message> input = backend.WaitMessage(timers::TimeUntilNext(backend.TickCount()))) {
+    const std::uint32_t now = backend.TickCount();
+    const std::optional<std::uint32_t> next = timers::TimeUntilNext(now);
+    const std::uint32_t rest = backend.FrameRest(now);
+    if (next && *next <= rest) {
+        // A timer falls due within the frame's rest: it fires once the rest is over.
+        if (rest != 0) backend.Sleep(rest);
+        timers::DispatchOne(backend.TickCount());
+        return;
+    }
+    if (std::optional<Message> input = backend.WaitMessage(next)) {
+        Rest(backend);
         Deliver(*input);
     }
 }
@@ -125,7 +183,9 @@ int Dialog::DoModal()
 
     OnInitDialog();
     Invalidate();
-    while (!m_ended && !g_quit) PumpOne(m_ended);
+    // What still moves runs to its end even after the loop was ended (a quit during the last
+    // cascade still ends the game and offers its score).
+    while ((!m_ended && !g_quit) || FirstStepping() != nullptr) PumpOne(m_ended);
     const int result = m_ended ? m_result : kIdCancel;
 
     OnDestroy();

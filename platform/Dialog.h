@@ -1,5 +1,6 @@
 // A dialog window with a message map and a modal message loop that can nest; timers keep
-// firing in every loop. Mouse, key and text input goes only to the innermost running dialog
+// firing in every loop. The loop owns time: it steps what moves at its deadlines, shows at
+// most one frame a refresh, and otherwise blocks until input comes or a timer is due. Mouse, key and text input goes only to the innermost running dialog
 // (its owners are disabled meanwhile); paints, focus, minimise and restore, commands and
 // the close box still reach the dialogs below it. A close box of a dialog below closes the
 // dialogs above it first, innermost first, each through its own OnClose.
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Backend.h"
@@ -37,6 +39,13 @@ public:
 
     // Calls the handler that the message map gives for `message`.
     void Dispatch(const Message& message);
+
+    // Something of the dialog moves: the tick count its next step is due at; nothing when
+    // nothing moves. While a step waits, the loops take no input, paints or timers: those
+    // wait, in order, until nothing moves any more.
+    virtual std::optional<std::uint32_t> StepDue() const { return std::nullopt; }
+    // The step the loop runs once its deadline has come; `now` is the loop's time.
+    virtual void OnStep(std::uint32_t /*now*/) {}
 
 protected:
     virtual bool OnInitDialog() { return true; }

@@ -72,6 +72,12 @@ std::optional<Message> HeadlessBackend::WaitMessage(std::optional<std::uint32_t>
     return std::nullopt;
 }
 
+std::uint32_t HeadlessBackend::FrameRest(std::uint32_t now)
+{
+    const auto rest = static_cast<std::int32_t>(m_restEnd - now);
+    return m_frameCount != 0 && rest > 0 ? static_cast<std::uint32_t>(rest) : 0;
+}
+
 void HeadlessBackend::PlayWave(std::span<const unsigned char> wave)
 {
     m_sounds.push_back(SoundRecord{m_now, wave.data(), wave.size()});
@@ -88,8 +94,8 @@ void HeadlessBackend::RecordFrame(const std::uint32_t* pixels, int width, int he
         std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch, m_lastFrame.width,
                     m_lastFrame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_lastFrame.width);
     }
+    m_restEnd = m_now + kFrameMs;
     ++m_frameCount;
-    m_now += kFrameMs;
     if (m_frameObserver) m_frameObserver(m_lastFrame);
 }
 

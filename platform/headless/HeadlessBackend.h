@@ -1,7 +1,8 @@
 // The backend of the tests: a virtual clock, input posted by the test, sounds and
 // documents recorded instead of played or opened, frames kept instead of shown.
-// Every Present advances the clock by one frame and every Sleep by its length, so the
-// game's synchronous animations finish deterministically and fast.
+// The clock moves only when a loop waits (a Sleep, or a scripted wait), from deadline to
+// deadline, so a game's animations run deterministically and at once; a shown frame makes
+// the loop rest one frame (kFrameMs) before it takes anything that may draw.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ public:
     // The tick count, as the game once seeded itself: a test deals the same boards every run,
     // chosen by the time it sets.
     std::uint32_t RandomSeed() override { return m_now; }
+    std::uint32_t FrameRest(std::uint32_t now) override;
 
     // Script, consumed in order by the message loops. When it runs out, the loops end
     // (a quit message is posted), so a scripted run always returns.
@@ -58,8 +60,8 @@ public:
     };
     std::size_t FrameCount() const { return m_frameCount; }
     const Frame& LastFrame() const { return m_lastFrame; }
-    // Called with every frame as it is shown (after the clock has moved on), so a test can
-    // look at frames that an animation draws inside one handler.
+    // Called with every frame as it is shown, so a test can look at each frame of an
+    // animation.
     void SetFrameObserver(std::function<void(const Frame&)> observer) { m_frameObserver = std::move(observer); }
 
     // Whether CreateWindow succeeds (tests of a missing display turn it off).
@@ -81,6 +83,7 @@ private:
     using Step = std::variant<Message, Wait, std::function<void()>>;
 
     std::uint32_t m_now = 0;
+    std::uint32_t m_restEnd = 0;  // when the last frame's refresh is over
     std::deque<Step> m_script;
     std::vector<SoundRecord> m_sounds;
     std::vector<std::filesystem::path> m_documents;

@@ -177,21 +177,15 @@ int SdlBackend::WatchEvent(void* backend, SDL_Event* event)
     return 0;
 }
 
-namespace {
-// How far the clock moves at every reading once the game is ending: more than any animation
-// step, so that each one ends at its next frame.
-constexpr Uint64 kEndingStepMs = 1000;
-}  // namespace
+std::uint32_t SdlBackend::TickCount() { return static_cast<std::uint32_t>(SDL_GetTicks64()); }
 
-std::uint32_t SdlBackend::TickCount()
-{
-    if (m_ending) m_skew += kEndingStepMs;
-    return static_cast<std::uint32_t>(SDL_GetTicks64() + m_skew);
-}
+void SdlBackend::Sleep(std::uint32_t ms) { SDL_Delay(ms); }
 
-void SdlBackend::Sleep(std::uint32_t ms)
+std::uint32_t SdlBackend::FrameRest(std::uint32_t /*now*/)
 {
-    if (!m_ending) SDL_Delay(ms);
+    std::uint32_t rest = 0;
+    for (const OpenWindow& open : m_windows) rest = std::max(rest, open.window->FrameRestMs());
+    return rest;
 }
 
 bool SdlBackend::Ending()

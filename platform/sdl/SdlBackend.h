@@ -48,6 +48,8 @@ public:
 
     std::uint32_t TickCount() override;
     void Sleep(std::uint32_t ms) override;
+    std::uint32_t FrameRest(std::uint32_t now) override;
+    bool CloseWaiting() override { return Ending(); }
     std::unique_ptr<NativeWindow> CreateWindow(const WindowDesc& desc, Dialog& dialog) override;
     std::optional<Message> WaitMessage(std::optional<std::uint32_t> timeoutMs) override;
     void PlayWave(std::span<const unsigned char> wave) override;
@@ -75,10 +77,9 @@ public:
     // Called by a window as it goes.
     void ForgetWindow(const SdlWindow* window);
 
-    // Called by every frame: whether the player or the session has asked the game to end
-    // (the main window's close box, a quit such as SIGTERM) while a handler still runs. From
-    // then on nothing is shown any more and time runs fast, so that a running animation ends
-    // at once and the waiting close is handled within a frame.
+    // Whether the player or the session has asked the game to end (the main window's close
+    // box, a quit such as SIGTERM, the main window destroyed) while something still moves.
+    // From then on nothing is shown any more; the events stay queued for the loop.
     bool Ending();
 
 private:
@@ -108,7 +109,6 @@ private:
     std::unique_ptr<SignalWatcher> m_signals;
     bool m_ending = false;
     bool m_mainVanished = false;  // another client destroyed the main window
-    std::uint64_t m_skew = 0;  // milliseconds the clock has been moved on since the end was asked for
     // A restart event waits in SDL's queue: the signals that come meanwhile are one with it.
     std::atomic<bool> m_restartQueued{false};
     // X11 keycodes: the key of the last press SDL saw, and the keys held since they closed

@@ -145,13 +145,17 @@ std::chrono::nanoseconds SdlWindow::FrameInterval() const
     return IntervalOf(mode.refresh_rate);
 }
 
-void SdlWindow::Pace()
+std::uint32_t SdlWindow::FrameIntervalMs() const
 {
-    // Never two frames within one refresh: an animation that asks for more only waits. The
-    // thread sleeps the rest of the interval; nothing spins.
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(FrameInterval()).count());
+}
+
+std::uint32_t SdlWindow::FrameRestMs() const
+{
     const auto now = std::chrono::steady_clock::now();
-    if (now < m_nextFrame) std::this_thread::sleep_until(m_nextFrame);
-    m_nextFrame = std::max(now, m_nextFrame) + FrameInterval();
+    if (now >= m_nextFrame) return 0;
+    // Rounded up: a loop that waits this long finds the refresh over.
+    return static_cast<std::uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(m_nextFrame - now).count());
 }
 
 void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch)
@@ -170,7 +174,9 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
         }
     }
     if (!drawn) return;
-    Pace();
+    // The loop takes nothing that may draw before this frame's refresh is over.
+    const auto now = std::chrono::steady_clock::now();
+    m_nextFrame = std::max(now, m_nextFrame) + FrameInterval();
     if (!m_shown) {
         // The picture is ready: the window maps and gets it at once, with no empty frame between.
         SDL_ShowWindow(m_window.get());

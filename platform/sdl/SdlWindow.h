@@ -62,6 +62,9 @@ public:
     SDL_Renderer* Renderer() const;
     // The time between two frames at the refresh of the display the window is on.
     std::chrono::nanoseconds FrameInterval() const;
+    std::uint32_t FrameIntervalMs() const override;
+    // Milliseconds until the refresh of the frame last shown is over (0: it is).
+    std::uint32_t FrameRestMs() const;
 
     // The largest integer scale at which a picture of the logical size, with its window frame,
     // fits in a desktop area of the given size; on an area too small for scale 1 the largest
@@ -85,7 +88,6 @@ private:
     // Replaces the framebuffer presenter, which failed for the reason `why`, by a renderer and
     // says so once on stderr. When no renderer can be made either, `error` says why both failed.
     bool FallBackToRenderer(const std::string& why, std::string& error);
-    void Pace();
 
     SdlBackend& m_backend;
     WindowZoom m_zoom;

@@ -1,7 +1,9 @@
 // Whole moves through the window, frame by frame on the virtual clock: a cascade, a BONUS
 // and the end of a game. The frame count, a checksum of every frame shown, the sounds with
 // their times and the score pin the sequence the game shows, so that a change in how the
-// animations are driven cannot change what a player sees or hears.
+// animations are driven cannot change what a player sees or hears. A shown frame makes the
+// loop rest one refresh before it takes the next input or step; frames that one handler
+// draws one after another (each tab redraws on every press) share that rest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -144,20 +146,20 @@ const Case kCases[] = {
          std::srand(SeedForCrosses(6));
          return std::pair{58, 59};
      },
-     {114, 16469945932727727424ull, {{1, 64}, {1, 160}, {5, 512}, {4, 1196}, {5, 1212}, {4, 1896}, {4, 2040}}, 70, 19, 2104}},
+     {114, 16469945932727727424ull, {{1, 16}, {1, 64}, {5, 416}, {4, 1100}, {5, 1116}, {4, 1800}, {4, 1944}}, 70, 19, 1992}},
     {"BonusFromTheFirstClearing", 2,
      [](Game& game) {
          game.Flow().Score().m_points = 400;
          game.Flow().Bar().m_value = 219;
          return std::pair{game.Flow().HintCellA()->m_index, game.Flow().HintCellB()->m_index};
      },
-     {136, 9317372290316433090ull, {{1, 64}, {1, 160}, {2, 512}}, 451, 112, 2272}},
+     {136, 9317372290316433090ull, {{1, 16}, {1, 64}, {2, 416}}, 451, 112, 2160}},
     {"RejectedSwapThatEndsTheGame", 1,
      [](Game& game) {
          SetBoard(game.Flow(), kNoMoveBoard);
          return std::pair{0, 1};
      },
-     {59, 4023820186345223041ull, {{1, 64}, {1, 160}, {6, 528}, {3, 912}}, 0, 5, 1444}},
+     {59, 4023820186345223041ull, {{1, 16}, {1, 64}, {6, 432}, {3, 816}}, 0, 5, 1332}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moves, FrameSequenceTest, ::testing::ValuesIn(kCases),

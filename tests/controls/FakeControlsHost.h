@@ -11,6 +11,7 @@
 #include "controls/AboutPanel.h"
 #include "controls/ControlsHost.h"
 #include "controls/ControlSet.h"
+#include "platform/Clock.h"
 #include "gfx/CGapiSurface.h"
 
 class FakeControlsHost : public ControlsHost {
@@ -61,6 +62,13 @@ public:
         if (about != nullptr) about->Show();
     }
     void ShowHighScores(std::uint32_t level) override { Log("ShowHighScores " + std::to_string(level)); }
+    // As the window's loop does: the virtual clock passes the wait, then what follows runs
+    // (here before the press returns).
+    void Hold(std::uint32_t ms, std::function<void()> then) override
+    {
+        platform::Sleep(ms);
+        then();
+    }
 
     // Every operation the controls call, in order; `onCall` sees each as it happens.
     void Log(std::string call)

@@ -75,21 +75,27 @@ TEST(HeadlessScope, InstallsAFreshBackendAndPutsThePreviousBack)
     EXPECT_EQ(&platform::CurrentBackend(), outer);
 }
 
-TEST(HeadlessClock, SleepAdvancesByItsLengthAndPresentByOneFrame)
+TEST(HeadlessClock, SleepAdvancesByItsLengthAndAPresentAsksForAFramesRest)
 {
     ScopedHeadless headless;
     platform::Dialog dialog{platform::WindowDesc{}};
     auto window = headless->CreateWindow(platform::WindowDesc{}, dialog);
     ASSERT_NE(window, nullptr);
 
+    EXPECT_EQ(headless->FrameRest(0), 0u) << "no frame shown yet";
     platform::Sleep(30);
     EXPECT_EQ(platform::GetTickCount(), 30u);
     const std::uint32_t pixel = 0x123456;
     window->Present(&pixel, 1, 1, 1);
-    EXPECT_EQ(platform::GetTickCount(), 30u + HeadlessBackend::kFrameMs);
+    // Only a loop's wait moves the clock; the frame asks it to rest one refresh.
+    EXPECT_EQ(platform::GetTickCount(), 30u);
     EXPECT_EQ(HeadlessBackend::kFrameMs, 16u);
+    EXPECT_EQ(headless->FrameRest(30), 16u);
+    EXPECT_EQ(headless->FrameRest(40), 6u);
+    EXPECT_EQ(headless->FrameRest(46), 0u);
+    EXPECT_EQ(headless->FrameRest(1000), 0u);
     platform::Sleep(0);
-    EXPECT_EQ(platform::GetTickCount(), 46u);
+    EXPECT_EQ(platform::GetTickCount(), 30u);
 }
 
 TEST(HeadlessClock, DifferenceAcrossTheWrapIsSmallAndPositive)

@@ -261,7 +261,7 @@ TEST_F(SdlRealWindow, QuitAndRestartGoToTheFirstWindowsDialog)
 // A close asked for while a handler runs (an animation drawing its frames) ends the
 // animation at once: nothing is shown any more, sleeps return, the clock runs fast. Only the
 // main window's close box or a quit counts; the name entry's close box does not.
-TEST_F(SdlRealWindow, AnEndAskedForDuringAnAnimationLetsItFinishAtOnce)
+TEST_F(SdlRealWindow, AnEndAskedForWhileSomethingMovesIsSeenAndStaysQueuedForTheLoop)
 {
     Dialog nameDialog{Desc(105, 88)};
     SdlWindow* main = Open(m_main, Desc());
@@ -269,14 +269,14 @@ TEST_F(SdlRealWindow, AnEndAskedForDuringAnAnimationLetsItFinishAtOnce)
     ASSERT_NE(main, nullptr);
     ASSERT_NE(name, nullptr);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    EXPECT_FALSE(m_backend->Ending());
+    EXPECT_FALSE(m_backend->CloseWaiting());
 
     SDL_Event closeName{};
     closeName.type = SDL_WINDOWEVENT;
     closeName.window.event = SDL_WINDOWEVENT_CLOSE;
     closeName.window.windowID = SDL_GetWindowID(name->Handle());
     SDL_PushEvent(&closeName);
-    EXPECT_FALSE(m_backend->Ending()) << "the name entry's close box ends only that dialog";
+    EXPECT_FALSE(m_backend->CloseWaiting()) << "the name entry's close box ends only that dialog";
 
     for (const bool viaQuit : {false, true}) {
         SCOPED_TRACE(viaQuit ? "a quit" : "the main window's close box");
@@ -299,12 +299,8 @@ TEST_F(SdlRealWindow, AnEndAskedForDuringAnAnimationLetsItFinishAtOnce)
             event.window.windowID = SDL_GetWindowID(window->Handle());
         }
         SDL_PushEvent(&event);
-        EXPECT_TRUE(m_backend->Ending());
-        const std::uint32_t before = m_backend->TickCount();
-        const auto start = std::chrono::steady_clock::now();
-        m_backend->Sleep(2000);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-        EXPECT_GE(m_backend->TickCount() - before, 1000u) << "every animation step ends at its next frame";
+        // The loop then runs what moves to its end at once (its frames unshown).
+        EXPECT_TRUE(m_backend->CloseWaiting());
         // The close is still there for the loop to handle as usual.
         SDL_PumpEvents();
         EXPECT_TRUE(SDL_HasEvent(viaQuit ? SDL_QUIT : SDL_WINDOWEVENT));

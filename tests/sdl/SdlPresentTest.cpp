@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Dialog.h"
@@ -386,18 +387,19 @@ TEST_F(SdlPresentWindow, AWindowSmallerThanThePictureShowsAllOfItShrunkAndPoints
     }
 }
 
-TEST_F(SdlPresentWindow, FramesNeverComeFasterThanTheRefresh_RealTime)
+TEST_F(SdlPresentWindow, AShownFrameAsksTheLoopToRestOneRefresh_RealTime)
 {
     SdlWindow* window = Open();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->FrameRestMs(), 0u) << "nothing shown yet";
     const std::vector<std::uint32_t> frame(240 * 320, 0x00112233u);
     window->Present(frame.data(), 240, 320, 240);
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int kFrames = 6;
-    for (int i = 0; i < kFrames; ++i) window->Present(frame.data(), 240, 320, 240);
-    const auto spent = std::chrono::steady_clock::now() - start;
-    // The first of them may come at most one interval after the frame before.
-    EXPECT_GE(spent, (kFrames - 1) * window->FrameInterval());
+    // What is left of the refresh is the loop's to wait; the present itself does not.
+    const std::uint32_t rest = window->FrameRestMs();
+    const auto intervalMs = std::chrono::ceil<std::chrono::milliseconds>(window->FrameInterval()).count();
+    EXPECT_LE(rest, static_cast<std::uint32_t>(intervalMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(rest));
+    EXPECT_EQ(window->FrameRestMs(), 0u);
 }
 
 }  // namespace

@@ -181,10 +181,11 @@ ReplayGame::ReplayGame(std::uint32_t seed, std::uint32_t level) : m_flow(*this)
     m_backBuffer.CreateSurface(layout::kScreenWidth, layout::kScreenHeight);
     m_flow.GetBoard().SetRect(layout::kBoardRect);
     // The board seeded rand() from the clock; the replay's seed takes its place before the
-    // game's board is drawn. No loop runs, so the timers that the new game starts never fire.
+    // game's board is drawn. Its loop only steps what moves, so the timers never fire.
     std::srand(seed);
     m_flow.SetLevel(level);
     m_flow.NewGame();
+    Settle();
 }
 
 ReplayGame::~ReplayGame() = default;
@@ -206,6 +207,16 @@ void ReplayGame::Press(int cell)
     const Point at = layout::CellCentre(cell);
     m_flow.BeginPress();
     m_flow.PressBoard(at.x, at.y);
+    Settle();
+}
+
+void ReplayGame::Settle()
+{
+    while (const auto due = m_flow.StepDue()) {
+        const auto wait = static_cast<std::int32_t>(*due - m_headless->TickCount());
+        if (wait > 0) m_headless->Advance(static_cast<std::uint32_t>(wait));
+        m_flow.Step(m_headless->TickCount());
+    }
 }
 
 bool ReplayGame::PlaySwap(int a, int b, std::ostream& out)
@@ -230,7 +241,12 @@ bool ReplayGame::PlayFoundMove(std::ostream& out)
     return PlaySwap(m_flow.HintCellA()->m_index, m_flow.HintCellB()->m_index, out);
 }
 
-void ReplayGame::RenderFrame(bool /*noHighlights*/) { m_headless->Advance(platform::headless::HeadlessBackend::kFrameMs); }
+void ReplayGame::RenderFrame(bool /*noHighlights*/)
+{
+    const bool shown = m_flow.Bonus().m_bonusShown;
+    if (shown && !m_bonusShown) ++m_bonuses;
+    m_bonusShown = shown;
+}
 
 int Run(const Arguments& arguments, std::ostream& out)
 {

@@ -90,17 +90,19 @@ public:
     Board& GetBoard() { return m_flow.GetBoard(); }
 
 private:
-    // GameView: nothing is shown or heard; a frame only lets the animations' time pass.
+    // GameView: nothing is shown or heard; a frame only notes a BONUS picture it would show.
     void RenderFrame(bool noHighlights) override;
+    std::uint32_t FrameMs() const override { return platform::NativeWindow::kDefaultFrameMs; }
     void PlaySlotSound(int /*slot*/) override {}
     CGapiSurface& BackBuffer() override { return m_backBuffer; }
     const CGapiBitmapFont& Font() const override { return m_font; }
-    void RunBonusFall() override { ++m_bonuses; }
-    void HideBonus() override {}
     void OfferHighScore(std::uint32_t /*score*/, std::uint32_t /*level*/) override {}
     bool PanelShown() const override { return false; }
 
     void Press(int cell);
+    // The replay's loop: runs what moves step by step on the virtual clock, from deadline to
+    // deadline, until nothing moves.
+    void Settle();
 
     // First: the board seeds rand() from the clock as it is built.
     platform::headless::ScopedHeadless m_headless;
@@ -108,6 +110,7 @@ private:
     CGapiBitmapFont m_font;  // empty: the score is counted, not drawn
     GameFlow m_flow;
     std::uint32_t m_bonuses = 0;
+    bool m_bonusShown = false;
 };
 
 // Plays the parsed arguments; returns the exit status.
