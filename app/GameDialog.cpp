@@ -10,8 +10,6 @@
 #include "res/SoundSlots.h"
 #include "scores/HighScoreEntry.h"
 
-GameDialog* g_mainWindow = nullptr;
-
 namespace {
 
 constexpr ColorRef kMagenta = 0x00FF00FF;
@@ -76,7 +74,6 @@ const GameDialog::GameOverLetter GameDialog::kGameOverLetters[] = {
 
 GameDialog::GameDialog() : platform::Dialog(MainWindowDesc()), m_flow(*this)
 {
-    g_mainWindow = this;
     m_highScorePanel.SetHost(this);
     m_bestScore = m_highScores.BestScore(1);
     // A store that another program held at start (or during a game end) shows its best
@@ -87,10 +84,7 @@ GameDialog::GameDialog() : platform::Dialog(MainWindowDesc()), m_flow(*this)
     });
 }
 
-GameDialog::~GameDialog()
-{
-    if (g_mainWindow == this) g_mainWindow = nullptr;
-}
+GameDialog::~GameDialog() = default;
 
 void GameDialog::PlaySlotSound(int slot) { ::PlaySlotSound(slot); }
 

@@ -108,6 +108,3 @@ private:
     static const WindowPicture kWindowPictures[];
     static const GameOverLetter kGameOverLetters[];
 };
-
-// The one game window, for the board, timers and controls to reach; null when none exists.
-extern GameDialog* g_mainWindow;
