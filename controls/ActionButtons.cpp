@@ -8,7 +8,7 @@
 bool ExitButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
-    Host().Hold(100, [] { platform::PostQuitMessage(0); });
+    HoldPress(100, [] { platform::PostQuitMessage(0); });
     return true;
 }
 
@@ -16,7 +16,7 @@ bool NewGameButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().NewGame();
-    Host().Hold(50, [] {});
+    HoldPress(50, [] {});
     return true;
 }
 
@@ -24,7 +24,7 @@ bool AboutButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().RenderFrame(false);
-    Host().Hold(50, [this] {
+    HoldPress(50, [this] {
         Host().ShowAbout();
         Host().RenderFrame(false);
     });
@@ -42,7 +42,7 @@ bool HelpButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().RenderFrame(false);
-    Host().Hold(50, [this] {
+    HoldPress(50, [this] {
         // The path goes to the platform as one value; no command line is ever built from it.
         if (const auto document = FindHelpDocument(m_installedFolders)) {
             platform::OpenDocument(*document);
@@ -63,7 +63,7 @@ bool HighScoreButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().RenderFrame(false);
-    Host().Hold(50, [this] {
+    HoldPress(50, [this] {
         Host().ShowHighScores(m_levelNumber);
         Host().RenderFrame(false);
     });

@@ -147,11 +147,21 @@ void ControlSet::DrawControls()
 // The set is fixed from its construction on: no handler that a walk calls can add or remove
 // a control, so the walks go straight through the list.
 
-bool ControlSet::DispatchMouseDown(std::int32_t x, std::int32_t y)
+bool ControlSet::DispatchMouseDown(std::int32_t x, std::int32_t y) { return OfferMouseDown(0, x, y); }
+
+bool ControlSet::OfferMouseDown(std::size_t first, std::int32_t x, std::int32_t y)
 {
     bool taken = false;
-    for (const auto& control : m_owned) {
-        if (control->m_visible && control->OnMouseDown(x, y)) taken = true;
+    for (std::size_t i = first; i < m_owned.size(); ++i) {
+        ImageButton& control = *m_owned[i];
+        if (!control.m_visible || !control.OnMouseDown(x, y)) continue;
+        taken = true;
+        // A control that holds its pressed look holds the rest of the press with it: the
+        // controls after it (the menu that closes) see the press once its action has run.
+        if (control.TakeHold()) {
+            control.AfterHold([this, i, x, y] { OfferMouseDown(i + 1, x, y); });
+            break;
+        }
     }
     return taken;
 }

@@ -64,6 +64,9 @@ public:
     MenuButton* m_helpMenuButton = nullptr;
 
 private:
+    // Offers the press to the controls from `first` on.
+    bool OfferMouseDown(std::size_t first, std::int32_t x, std::int32_t y);
+
     std::vector<std::unique_ptr<ImageButton>> m_owned;
     std::vector<LevelButton*> m_levelButtons;
 };

@@ -54,3 +54,11 @@ bool ImageButton::OnMouseUp(std::int32_t /*x*/, std::int32_t /*y*/)
     m_host.RenderFrame(false);
     return true;
 }
+
+void ImageButton::HoldPress(std::uint32_t ms, std::function<void()> then)
+{
+    m_holding = true;
+    m_host.Hold(ms, std::move(then));
+}
+
+void ImageButton::AfterHold(std::function<void()> rest) { m_host.Hold(0, std::move(rest)); }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "gfx/CGapiSurface.h"
 #include "gfx/GapiTypes.h"
@@ -28,6 +30,11 @@ public:
     virtual bool OnMouseDown(std::int32_t x, std::int32_t y);
     // The base ends the pressed look wherever the release happened.
     virtual bool OnMouseUp(std::int32_t x, std::int32_t y);
+    // Whether the press just taken holds its pressed look before it acts (asked once: the
+    // answer is forgotten). The rest of that press then waits behind the hold too.
+    bool TakeHold() { return std::exchange(m_holding, false); }
+    // Runs `rest` once the press's hold is over.
+    void AfterHold(std::function<void()> rest);
 
     Rect m_rect;
     bool m_pressed = false;  // pressed; on, selected or open for the subclasses
@@ -43,7 +50,11 @@ protected:
     ControlsHost& Host() const { return m_host; }
     // Blits `surface` at the rectangle's top-left corner, keyed when the control is.
     void Blit(const CGapiSurface& surface);
+    // The pressed picture stays for `ms` milliseconds, nothing is taken meanwhile, then
+    // `then` runs.
+    void HoldPress(std::uint32_t ms, std::function<void()> then);
 
 private:
     ControlsHost& m_host;
+    bool m_holding = false;
 };

@@ -32,7 +32,7 @@ void PauseButton::Draw()
 bool PauseButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ImageButton::OnMouseDown(x, y)) return false;
-    Host().Hold(50, [this] {
+    HoldPress(50, [this] {
         if (Host().IsGameOver()) return;
         if (Host().IsPaused()) {
             Host().Resume();

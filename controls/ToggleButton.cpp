@@ -26,6 +26,6 @@ bool SoundToggleButton::OnMouseDown(std::int32_t x, std::int32_t y)
 {
     if (!ToggleButton::OnMouseDown(x, y)) return false;
     Host().SetSoundOn(m_pressed);
-    Host().Hold(100, [] {});
+    HoldPress(100, [] {});
     return true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "res/SoundSlots.h"
 #include "tests/app/GameHarness.h"
@@ -276,6 +277,66 @@ TEST(WindowControlsTest, AFloodOfPressesDuringACascadeIsHandledAfterwardsInOrder
     EXPECT_TRUE(game.Flow().LastSwapStood());
     EXPECT_TRUE(platform::QuitPosted());
     EXPECT_FALSE(game.Backend().ScriptDone()) << "the press after Exit is never handled";
+}
+
+// A button's pressed look stays on the screen for its wait, and the rest of the press (the
+// menu that closes, the other tabs) waits with it: in every frame of the press's first moment
+// the button looks as in the first (a new game may empty the board meanwhile), and the next
+// frame comes only when the wait is over.
+TEST(WindowControlsTest, APressedButtonHoldsItsLookAndTheRestOfThePressForItsWait)
+{
+    struct Case {
+        const char* name;
+        Point tab;  // the menu to open first; {0, 0} for none
+        Point button;
+        std::uint32_t waitMs;
+    };
+    const Case cases[] = {
+        {"about", kHelpTab, kAbout, 50},
+        {"high scores", kHighscoreTab, kHighscoreButtons[1], 50},
+        {"new", kGameTab, kNew, 50},
+        {"sound", kGameTab, Point{76, 211}, 100},
+        {"menu pause", kGameTab, kMenuPause, 50},
+        {"corner pause", Point{0, 0}, kCornerPause, 50},
+        {"exit", kGameTab, kExit, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        struct Shown {
+            std::uint32_t at;
+            std::vector<std::uint32_t> pixels;
+        };
+        std::vector<Shown> shown;
+        bool recording = false;
+        game.Backend().SetFrameObserver([&](const harness::Frame& frame) {
+            if (!recording) return;
+            Shown button{game.Backend().TickCount(), {}};
+            for (int y = c.button.y - 5; y <= c.button.y + 5; ++y) {
+                for (int x = c.button.x - 5; x <= c.button.x + 5; ++x) {
+                    button.pixels.push_back(frame.pixels[static_cast<std::size_t>(y * frame.width + x)]);
+                }
+            }
+            shown.push_back(std::move(button));
+        });
+        game.Wait(1);
+        if (c.tab.x != 0) game.Click(c.tab);
+        game.Wait(200);
+        game.Then([&] { recording = true; });
+        game.Press(c.button);
+        game.Wait(300);
+        game.Run();
+        ASSERT_FALSE(shown.empty());
+        const std::uint32_t pressed = shown.front().at;
+        std::size_t first = 0;
+        while (first < shown.size() && shown[first].at == pressed) {
+            EXPECT_EQ(shown[first].pixels, shown.front().pixels) << "frame " << first << " of the press";
+            ++first;
+        }
+        if (first < shown.size()) {
+            EXPECT_GE(shown[first].at - pressed, c.waitMs);
+        }
+    }
 }
 
 }  // namespace
