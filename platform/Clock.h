@@ -1,4 +1,5 @@
-// The millisecond tick count and the blocking sleep that every timing rule of the game uses.
+// The millisecond tick count that every timing rule of the game reads, and the sleep that only
+// the message loops use (the game itself never waits: what takes time is a step the loop runs).
 #pragma once
 
 #include <cstdint>
