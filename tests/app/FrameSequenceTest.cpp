@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct Sequence {
     std::uint32_t score = 0;
     std::uint32_t bar = 0;
     std::uint32_t took = 0;  // ms from the first press to the end of the script
+    std::string firstName;   // the name at the top of the level's list at the end
+    bool operator==(const Sequence&) const = default;
 };
 
 struct Case {
@@ -68,6 +71,8 @@ struct Case {
     // Sets the game up before the presses; returns the two cells to swap.
     std::function<std::pair<int, int>(Game&)> setUp;
     Sequence expected;
+    // Scripted after the two presses (the time that passes, what is typed).
+    std::function<void(Game&)> then = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -109,6 +114,7 @@ Sequence Play(const Case& c)
         recording = true;
         game.Click(harness::Centre(flow.GetBoard().CellByIndex(a)));
         game.Click(harness::Centre(flow.GetBoard().CellByIndex(b)));
+        if (c.then) c.then(game);
     });
     game.Run();
 
@@ -122,6 +128,10 @@ Sequence Play(const Case& c)
     seen.score = flow.Score().m_points;
     seen.bar = flow.Bar().m_value;
     seen.took = backend.TickCount() - start;
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> scores;
+    game.Window().HighScores().ReadList(names, scores, static_cast<int>(c.level));
+    seen.firstName = names.empty() ? "" : names.front();
     return seen;
 }
 
@@ -137,6 +147,7 @@ TEST_P(FrameSequenceTest, FramesSoundsAndScoreAsTheGameHasAlwaysShownThem)
     EXPECT_EQ(seen.score, c.expected.score);
     EXPECT_EQ(seen.bar, c.expected.bar);
     EXPECT_EQ(seen.took, c.expected.took);
+    EXPECT_EQ(seen.firstName, c.expected.firstName);
 }
 
 const Case kCases[] = {
@@ -146,20 +157,36 @@ const Case kCases[] = {
          std::srand(SeedForCrosses(6));
          return std::pair{58, 59};
      },
-     {114, 16469945932727727424ull, {{1, 16}, {1, 64}, {5, 416}, {4, 1100}, {5, 1116}, {4, 1800}, {4, 1944}}, 70, 19, 1992}},
+     {114, 16469945932727727424ull, {{1, 16}, {1, 64}, {5, 416}, {4, 1100}, {5, 1116}, {4, 1800}, {4, 1944}}, 70, 19, 1992, "Tib"}},
     {"BonusFromTheFirstClearing", 2,
      [](Game& game) {
          game.Flow().Score().m_points = 400;
          game.Flow().Bar().m_value = 219;
          return std::pair{game.Flow().HintCellA()->m_index, game.Flow().HintCellB()->m_index};
      },
-     {136, 9317372290316433090ull, {{1, 16}, {1, 64}, {2, 416}}, 451, 112, 2160}},
+     {136, 9317372290316433090ull, {{1, 16}, {1, 64}, {2, 416}}, 451, 112, 2160, "Tib"}},
     {"RejectedSwapThatEndsTheGame", 1,
      [](Game& game) {
          SetBoard(game.Flow(), kNoMoveBoard);
          return std::pair{0, 1};
      },
-     {59, 4023820186345223041ull, {{1, 16}, {1, 64}, {6, 432}, {3, 816}}, 0, 5, 1332}},
+     {59, 4023820186345223041ull, {{1, 16}, {1, 64}, {6, 432}, {3, 816}}, 0, 5, 1332, "Tib"}},
+    {"TimeUpWithTheBestScoreAndANameTyped", 2,
+     [](Game& game) {
+         // A swap that slides back, then the first tick empties the bar: the score tops the list.
+         game.Flow().Score().m_points = 2000;
+         game.Flow().Bar().m_value = 8;
+         const auto [a, b] = harness::RejectedSwap(game.Flow().GetBoard());
+         return std::pair{a->m_index, b->m_index};
+     },
+     {62, 3055247959901463025ull, {{1, 16}, {1, 64}, {6, 432}, {3, 1500}}, 2000, 5, 4032, "Ana"},
+     [](Game& game) {
+         game.Wait(2500);
+         game.Backend().PostInput(platform::Message{.type = platform::MessageType::TextInput, .text = "Ana"});
+         game.Wait(100);
+         game.Post(platform::MessageType::KeyEnter);
+         game.Wait(100);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moves, FrameSequenceTest, ::testing::ValuesIn(kCases),
