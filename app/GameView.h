@@ -25,7 +25,7 @@ public:
     virtual void HideBonus() = 0;
 
     // A game has ended and its final frame has been shown: the score may take a place in
-    // the level's list.
+    // the level's list. Returns at once; a name asked for comes in the loop that turns.
     virtual void OfferHighScore(std::uint32_t score, std::uint32_t level) = 0;
 
     // A panel (About, high scores) lies over the game: ticks only redraw.
