@@ -8,7 +8,6 @@
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
 #include "res/SoundSlots.h"
-#include "scores/HighScoreEntry.h"
 
 namespace {
 
@@ -211,7 +210,7 @@ void GameDialog::OnCommand(std::uint32_t id)
     if (id != platform::kRestartCommand) return;
     // The player is typing a name for the game that has just ended: the new game waits until
     // the entry is stored, and the restarts asked for meanwhile are one.
-    if (m_enteringName) {
+    if (m_nameEntry.IsOpen()) {
         m_restartAfterEntry = true;
         return;
     }
@@ -233,12 +232,17 @@ std::uint32_t GameDialog::FrameMs() const
 
 void GameDialog::OfferHighScore(std::uint32_t score, std::uint32_t level)
 {
-    // The dialog's loop nests here; the best score shows with the next frame.
-    m_enteringName = true;
-    const auto best = EnterHighScore(m_highScores, score, static_cast<int>(level), this);
-    m_enteringName = false;
-    if (best) m_bestScore = *best;
-    // From the main loop, once the handler that ended the game has returned.
+    // The name window opens beside this one and the loop goes on; the rest of the game's end
+    // waits for the entry to be stored.
+    m_nameEntry.Offer(m_highScores, score, static_cast<int>(level),
+                      [this](std::uint32_t best) { OnEntryStored(best); });
+}
+
+void GameDialog::OnEntryStored(std::uint32_t best)
+{
+    // The best score shows with the next frame.
+    m_bestScore = best;
+    // Through the queue: the window may be closing now, and then the restart goes with it.
     if (std::exchange(m_restartAfterEntry, false)) {
         platform::PostMessage(platform::Message{.type = platform::MessageType::Command, .target = this,
                                                 .id = platform::kRestartCommand});

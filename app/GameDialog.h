@@ -16,6 +16,7 @@
 #include "gfx/CGapiDisplay.h"
 #include "gfx/CGapiSurface.h"
 #include "platform/Dialog.h"
+#include "scores/HighScoreEntry.h"
 #include "scores/HighScorePanel.h"
 #include "scores/HighScoreTable.h"
 #include "scores/ScoresHost.h"
@@ -45,6 +46,7 @@ public:
     ControlSet& Controls() { return m_controls; }
     HighScorePanel& HighScoreScreen() { return m_highScorePanel; }
     AboutPanel& About() { return m_aboutPanel; }
+    HighScoreEntry& NameEntry() { return m_nameEntry; }
 
 protected:
     void OnPaint() override;
@@ -78,6 +80,7 @@ private:
     void ShowHighScores(std::uint32_t level) override;
     void Hold(std::uint32_t ms, std::function<void()> then) override { m_flow.Hold(ms, std::move(then)); }
 
+    void OnEntryStored(std::uint32_t best);
     void LoadResources();
     Point ToLogical(std::int32_t x, std::int32_t y) const;
 
@@ -100,8 +103,8 @@ private:
     HighScorePanel m_highScorePanel;
     AboutPanel m_aboutPanel{*this};
     std::uint32_t m_bestScore = 0;
-    bool m_enteringName = false;       // the name entry of an ended game is open
-    bool m_restartAfterEntry = false;  // the outside restart came meanwhile
+    HighScoreEntry m_nameEntry{this};  // the name window of an ended game, beside this one
+    bool m_restartAfterEntry = false;  // the outside restart came while the name window was open
 
     struct WindowPicture;
     struct GameOverLetter;

@@ -22,7 +22,8 @@ public:
     virtual const CGapiBitmapFont& Font() const = 0;
 
     // A game has ended and its final frame has been shown: the score may take a place in
-    // the level's list. Called from a step of the flow.
+    // the level's list. Called from a step of the flow; returns at once (a name asked for
+    // comes in the loop that turns).
     virtual void OfferHighScore(std::uint32_t score, std::uint32_t level) = 0;
 
     // A panel (About, high scores) lies over the game: ticks only redraw.

@@ -10,9 +10,11 @@
 namespace platform {
 namespace {
 
-// Running dialogs, outermost first; the last one runs the loop that is turning now.
+// Running dialogs, outermost first; the last one, the innermost, takes the input. The loop that
+// turns is the innermost modal one's; dialogs opened beside the loops have none of their own.
 std::vector<Dialog*> g_running;
 std::deque<Message> g_posted;
+bool g_modelessEnded = false;  // a dialog opened beside the loops has ended and waits to go
 bool g_quit = false;
 int g_exitCode = 0;
 
@@ -129,7 +131,7 @@ void PumpOne(const bool& loopEnded)
         return;
     }
     // Looking at the input may have run scripted code that posted, ended or quit.
-    if (!g_posted.empty() || g_quit || loopEnded || FirstStepping() != nullptr) return;
+    if (!g_posted.empty() || g_quit || loopEnded || g_modelessEnded || FirstStepping() != nullptr) return;
     if (Dialog* invalid = FirstInvalid()) {
         Rest(backend);
         invalid->Dispatch(Message{.type = MessageType::Paint, .target = invalid});
@@ -165,7 +167,35 @@ Dialog::~Dialog()
 
 int Dialog::DoModal()
 {
-    if (m_window != nullptr) return -1;  // already running one loop
+    if (!CreateNativeWindow(false)) return -1;
+    OnInitDialog();
+    Invalidate();
+    // What still moves runs to its end even after the loop was ended (a quit during the last
+    // cascade still ends the game and offers its score).
+    while ((!m_ended && !g_quit) || FirstStepping() != nullptr) {
+        PumpOne(m_ended);
+        // Between two messages, so that a window that ended in a handler is gone before the
+        // next message is delivered, and its owner hears of the end outside that handler.
+        FinishEndedModeless();
+    }
+    const int result = m_ended ? m_result : kIdCancel;
+    EndDialogsAbove();
+    DestroyNativeWindow();
+    return result;
+}
+
+bool Dialog::Open(std::function<void(int result)> onEnd)
+{
+    if (!CreateNativeWindow(true)) return false;
+    m_onEnd = std::move(onEnd);
+    OnInitDialog();
+    Invalidate();
+    return true;
+}
+
+bool Dialog::CreateNativeWindow(bool modeless)
+{
+    if (m_window != nullptr) return false;  // already running
     if (g_running.empty()) {
         g_quit = false;
         g_exitCode = 0;
@@ -174,20 +204,18 @@ int Dialog::DoModal()
     WindowDesc desc = m_desc;
     if (desc.owner == nullptr) desc.owner = ActiveDialog();
     m_window = CurrentBackend().CreateWindow(desc, *this);
-    if (m_window == nullptr) return -1;
+    if (m_window == nullptr) return false;
 
+    m_modeless = modeless;
     m_ended = false;
     m_result = kIdCancel;
     m_iconic = false;
     g_running.push_back(this);
+    return true;
+}
 
-    OnInitDialog();
-    Invalidate();
-    // What still moves runs to its end even after the loop was ended (a quit during the last
-    // cascade still ends the game and offers its score).
-    while ((!m_ended && !g_quit) || FirstStepping() != nullptr) PumpOne(m_ended);
-    const int result = m_ended ? m_result : kIdCancel;
-
+void Dialog::DestroyNativeWindow()
+{
     OnDestroy();
     std::erase(g_running, this);
     std::erase_if(g_posted, [this](const Message& m) { return m.target == this; });
@@ -195,14 +223,54 @@ int Dialog::DoModal()
     m_window.reset();
     m_invalid = false;
     m_iconic = false;
-    return result;
+    m_modeless = false;
 }
 
-// Also works from OnInitDialog: the loop then never starts.
+void Dialog::FinishModeless()
+{
+    const int result = m_result;
+    std::function<void(int)> onEnd = std::exchange(m_onEnd, nullptr);
+    DestroyNativeWindow();
+    // Last, and from a copy: the owner may open this dialog again, or destroy it.
+    if (onEnd) onEnd(result);
+}
+
+void Dialog::FinishEndedModeless()
+{
+    for (;;) {
+        const auto ended = std::find_if(g_running.rbegin(), g_running.rend(),
+                                        [](const Dialog* d) { return d->m_modeless && d->m_ended; });
+        if (ended == g_running.rend()) break;
+        (*ended)->FinishModeless();
+    }
+    g_modelessEnded = false;
+}
+
+// The dialogs opened beside this loop go with it, innermost first: after a quit as they
+// stand, otherwise each as its own close box would, so that what it holds (a typed name) is
+// kept rather than left open over a window that is gone.
+void Dialog::EndDialogsAbove()
+{
+    for (;;) {
+        const auto self = std::find(g_running.begin(), g_running.end(), this);
+        if (self == g_running.end() || self + 1 == g_running.end()) break;
+        Dialog* top = g_running.back();
+        // A modal loop above this one would still be turning; only dialogs opened beside it remain.
+        if (!top->m_modeless) break;
+        if (!top->m_ended && !g_quit) top->Dispatch(Message{.type = MessageType::Close, .target = top});
+        if (!top->m_ended) top->EndDialog(kIdCancel);
+        top->FinishModeless();
+    }
+    FinishEndedModeless();
+}
+
+// Also works from OnInitDialog: a modal loop then never starts, and a dialog opened beside
+// the loops goes at the loop's next turn.
 void Dialog::EndDialog(int result)
 {
     m_result = result;
     m_ended = true;
+    if (m_modeless) g_modelessEnded = true;
 }
 
 void Dialog::Dispatch(const Message& message)

@@ -1,12 +1,15 @@
-// A dialog window with a message map and a modal message loop that can nest; timers keep
+// A dialog window with a message map, run either by a modal message loop of its own (DoModal,
+// which can nest) or beside the loops (Open), dispatched by whichever loop turns; timers keep
 // firing in every loop. The loop owns time: it steps what moves at its deadlines, shows at
-// most one frame a refresh, and otherwise blocks until input comes or a timer is due. Mouse, key and text input goes only to the innermost running dialog
+// most one frame a refresh, and otherwise blocks until input comes or a timer is due. Mouse,
+// key and text input goes only to the innermost running dialog
 // (its owners are disabled meanwhile); paints, focus, minimise and restore, commands and
 // the close box still reach the dialogs below it. A close box of a dialog below closes the
 // dialogs above it first, innermost first, each through its own OnClose.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,13 @@ public:
     // destroys the window. Returns the EndDialog result, kIdCancel after a quit, -1 when
     // the window could not be made.
     int DoModal();
+    // Creates the window as the innermost running dialog and returns at once; the loop that
+    // turns dispatches its messages. It ends by EndDialog, by a close of a dialog below it
+    // (through its own OnClose), or by a quit or the end of the loop it was opened in (after
+    // a quit as it stands, otherwise through its OnClose). The loop then destroys the window
+    // and, last, calls `onEnd` with the EndDialog result (kIdCancel after a quit). Returns
+    // false, and never calls `onEnd`, when the window could not be made or the dialog runs.
+    bool Open(std::function<void(int result)> onEnd);
     void EndDialog(int result);
 
     bool IsRunning() const { return m_window != nullptr; }
@@ -64,15 +74,23 @@ protected:
     virtual void OnDestroy() {}
 
 private:
+    bool CreateNativeWindow(bool modeless);
+    void DestroyNativeWindow();
+    void FinishModeless();
+    void EndDialogsAbove();
+    static void FinishEndedModeless();
+
     WindowDesc m_desc;
     std::unique_ptr<NativeWindow> m_window;
+    bool m_modeless = false;  // opened by Open: a loop other than its own ends it
+    std::function<void(int)> m_onEnd;
     bool m_ended = false;
     bool m_iconic = false;
     bool m_invalid = false;
     int m_result = kIdCancel;
 };
 
-// Ends every running modal loop, innermost first.
+// Ends every running modal loop and every dialog opened beside them, innermost first.
 void PostQuitMessage(int exitCode);
 bool QuitPosted();
 int QuitExitCode();

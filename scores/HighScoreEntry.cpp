@@ -1,15 +1,28 @@
 #include "scores/HighScoreEntry.h"
 
-#include "scores/HighScoreTable.h"
-#include "scores/NameEntryDialog.h"
+#include <utility>
 
-std::optional<std::uint32_t> EnterHighScore(HighScoreTable& table, std::uint32_t score, int level,
-                                            platform::Dialog* owner)
+#include "scores/HighScoreTable.h"
+
+HighScoreEntry::HighScoreEntry(platform::Dialog* owner) : m_dialog(owner) {}
+
+bool HighScoreEntry::Offer(HighScoreTable& table, std::uint32_t score, int level, Stored onStored)
 {
-    if (table.FindPlace(score, level) >= HighScoreTable::kEntries) return std::nullopt;
-    NameEntryDialog dialog(owner);
-    // Every way of closing leads on; a dialog that could not be shown gives the empty name.
-    dialog.DoModal();
-    table.Insert(dialog.m_name, score, level);
-    return table.BestScore(level);
+    if (IsOpen() || table.FindPlace(score, level) >= HighScoreTable::kEntries) return false;
+    m_table = &table;
+    m_score = score;
+    m_level = level;
+    m_onStored = std::move(onStored);
+    // Every way of closing leads on; a window that could not be shown gives the empty name.
+    m_dialog.m_name.clear();
+    if (!m_dialog.Open([this](int /*result*/) { Store(); })) Store();
+    return true;
+}
+
+void HighScoreEntry::Store()
+{
+    m_table->Insert(m_dialog.m_name, m_score, m_level);
+    const std::uint32_t best = m_table->BestScore(m_level);
+    // Last, and from a copy: the owner may offer the next entry from here.
+    if (Stored onStored = std::exchange(m_onStored, nullptr)) onStored(best);
 }

@@ -29,6 +29,7 @@ bool NameEntryDialog::OnInitDialog()
 {
     // The field starts empty, as every new dialog does.
     m_nameEdit.clear();
+    m_name.clear();
     m_display.emplace();
     m_display->OpenDisplay(Window(), 0, kWidth, kHeight);
     m_display->GetBackBuffer(&m_backBuffer);

@@ -1,6 +1,7 @@
-// The small modal window that asks a player whose score entered the top 10 for a name:
-// bitmap 197 with a right-aligned edit field under its last line. Enter and the close box
-// keep the typed name, Escape the empty one.
+// The small window that asks a player whose score entered the top 10 for a name, over the
+// game's window, which gets no input meanwhile: bitmap 197 with a right-aligned edit field
+// under its last line. Enter and the close box keep the typed name, Escape (and a quit) the
+// empty one.
 #pragma once
 
 #include <optional>
@@ -25,7 +26,7 @@ public:
     explicit NameEntryDialog(platform::Dialog* owner = nullptr);
 
     // The name the dialog gives back: the field's text after Enter or the close box, the
-    // empty string after Escape or when the window could not be shown.
+    // empty string after Escape or a quit, or when the window could not be shown.
     std::string m_name;
 
 protected:

@@ -1,11 +1,14 @@
 // The end of a game for want of moves, with a score that takes a place, run through the
-// real window: the name entry nests inside the press or the drag that made the last swap;
-// a quit or a restart that comes meanwhile.
+// real window: the name window opens from the press or the drag that made the last swap and
+// lives in the game window's loop; every way it ends, and a close, quit or restart that
+// comes meanwhile.
 #include "app/GameDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,7 +62,7 @@ unsigned SeedForTheFinalTopRow()
 enum class LastSwap { Press, Drag };
 
 // Sets the board and the score, then makes the last swap by a click and a press, or by a
-// press and a drag; the name entry runs inside that press or drag.
+// press and a drag; the name window opens at the end of that press or drag.
 void ScriptLastSwap(Game& game, LastSwap how, std::uint32_t score)
 {
     game.Wait(1);
@@ -91,7 +94,7 @@ StoredList Level1(Game& game)
     return list;
 }
 
-TEST(GameOverEntryTest, NoMovesLeftByAPressOrADragAsksForTheNameInsideItAndStoresIt)
+TEST(GameOverEntryTest, NoMovesLeftByAPressOrADragAsksForTheNameAndStoresIt)
 {
     for (const LastSwap how : {LastSwap::Press, LastSwap::Drag}) {
         SCOPED_TRACE(how == LastSwap::Press ? "press" : "drag");
@@ -117,9 +120,9 @@ TEST(GameOverEntryTest, NoMovesLeftByAPressOrADragAsksForTheNameInsideItAndStore
 }
 
 // A close or a quit (the session's, a signal's) that comes while the last cascade runs waits
-// in the queue until the name entry's loop takes it: the entry closes with the empty name,
-// as when its window cannot open; one that comes while the player types keeps the typed name.
-TEST(GameOverEntryTest, AQuitDuringTheEndingOrTheEntryEndsBothLoopsAndStoresTheScore)
+// in the queue until the name window is open: the entry closes with the empty name, as when
+// its window cannot open; one that comes while the player types keeps the typed name.
+TEST(GameOverEntryTest, AQuitDuringTheEndingOrTheEntryEndsBothWindowsAndStoresTheScore)
 {
     struct Case {
         const char* when;
@@ -136,7 +139,7 @@ TEST(GameOverEntryTest, AQuitDuringTheEndingOrTheEntryEndsBothLoopsAndStoresTheS
         ScriptLastSwap(game, LastSwap::Drag, 5000);
         for (const Message& m : c.typed) game.Backend().PostInput(m);
         game.Backend().PostInput(Message{.type = MessageType::Close, .target = &game.Window()});
-        game.Backend().PostInput(Text("late"));  // what the hung entry would take
+        game.Backend().PostInput(Text("late"));  // what a name window left open would take
         game.Post(MessageType::KeyEnter);
         EXPECT_EQ(game.Run(), platform::kIdCancel);
 
@@ -159,7 +162,7 @@ TEST(GameOverEntryTest, ARestartAskedForDuringTheEntryWaitsUntilItIsStored)
         game.Window().NewGame();
         game.Flow().Score().m_points = 5000;
     });
-    game.Wait(35 * 1500 + 100);  // the bar runs out; the entry opens inside the tick
+    game.Wait(35 * 1500 + 100);  // the bar runs out; the name window opens from the tick
     const Message restart{.type = MessageType::Command, .target = &game.Window(), .id = platform::kRestartCommand};
     for (int i = 0; i < 3; ++i) game.Backend().PostInput(restart);
     game.Wait(3 * 1500);
@@ -181,6 +184,100 @@ TEST(GameOverEntryTest, ARestartAskedForDuringTheEntryWaitsUntilItIsStored)
     game.Window().HighScores().ReadList(names, scores, 2);
     EXPECT_EQ(scores[0], 5000u);
     EXPECT_EQ(names[0], "Eve");
+}
+
+// Every way the name window ends, and what comes meanwhile: the entry is stored once, with
+// the name the window gives back; the game window goes only when it is closed or the run
+// quits; a restart asked for meanwhile runs once the entry is stored, unless the game window
+// goes with it.
+TEST(GameOverEntryTest, EveryWayTheNameWindowEnds)
+{
+    enum class Then { GoesOn, GameClosed, Quit };
+    struct Case {
+        const char* how;
+        std::function<void(Game&)> during;  // scripts what comes while the window is open
+        const char* stored;
+        Then then;
+        bool restarted;
+    };
+    const auto type = [](Game& game) { game.Backend().PostInput(Text("Dee")); };
+    const auto toEntry = [](Game& game, MessageType type) {
+        game.Backend().PostInput(Message{.type = type, .target = &game.Window().NameEntry().NameWindow()});
+    };
+    const auto toGame = [](Game& game, MessageType type) {
+        game.Backend().PostInput(Message{.type = type, .target = &game.Window()});
+    };
+    const auto restart = [](Game& game) {
+        game.Backend().PostInput(
+            Message{.type = MessageType::Command, .target = &game.Window(), .id = platform::kRestartCommand});
+    };
+    const auto quit = [](Game& game) { game.Then([] { platform::PostQuitMessage(0); }); };
+    const Case cases[] = {
+        {"Enter", [&](Game& g) { type(g); toEntry(g, MessageType::KeyEnter); }, "Dee", Then::GoesOn, false},
+        // The key's own repeats the desktop drops; one that arrives for the window once it
+        // is gone must not end the game window either.
+        {"Enter, and Enter again for the gone window",
+         [&](Game& g) {
+             type(g);
+             toEntry(g, MessageType::KeyEnter);
+             toEntry(g, MessageType::KeyEnter);
+         },
+         "Dee", Then::GoesOn, false},
+        {"Escape", [&](Game& g) { type(g); toEntry(g, MessageType::KeyEscape); }, "", Then::GoesOn, false},
+        {"its close box", [&](Game& g) { type(g); toEntry(g, MessageType::Close); }, "Dee", Then::GoesOn, false},
+        {"keys and presses for the game window meanwhile",
+         [&](Game& g) {
+             g.Backend().PostInput(Message{.type = MessageType::LButtonDown, .target = &g.Window(), .x = 27,
+                                           .y = 307, .keyFlags = platform::kLeftButton});
+             toGame(g, MessageType::KeyEscape);
+             toGame(g, MessageType::KeyEnter);
+             g.Backend().PostInput(Message{.type = MessageType::TextInput, .target = &g.Window(), .text = "x"});
+             type(g);
+             toEntry(g, MessageType::KeyEnter);
+         },
+         "Dee", Then::GoesOn, false},
+        {"the game window's close box", [&](Game& g) { type(g); toGame(g, MessageType::Close); }, "Dee",
+         Then::GameClosed, false},
+        {"a quit", [&](Game& g) { type(g); quit(g); }, "", Then::Quit, false},
+        {"restarts, then Enter",
+         [&](Game& g) {
+             restart(g);
+             type(g);
+             restart(g);
+             toEntry(g, MessageType::KeyEnter);
+         },
+         "Dee", Then::GoesOn, true},
+        {"a restart, then the game window's close box",
+         [&](Game& g) {
+             type(g);
+             restart(g);
+             toGame(g, MessageType::Close);
+         },
+         "Dee", Then::GameClosed, false},
+        {"a restart, then a quit", [&](Game& g) { type(g); restart(g); quit(g); }, "", Then::Quit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Game game;
+        ScriptLastSwap(game, LastSwap::Drag, 5000);
+        game.Then([&] { ASSERT_TRUE(game.Window().NameEntry().IsOpen()); });
+        c.during(game);
+        game.Then([&] { EXPECT_FALSE(game.Window().NameEntry().IsOpen()) << "the window is gone"; });
+        game.Wait(1);  // a restart runs before this ends
+        EXPECT_EQ(game.Run(), platform::kIdCancel);
+
+        EXPECT_EQ(game.Backend().ScriptDone(), c.then == Then::GoesOn) << "the game window went on to the end";
+        EXPECT_EQ(platform::QuitPosted(), c.then != Then::GameClosed);
+        EXPECT_FALSE(game.Window().NameEntry().IsOpen());
+        EXPECT_EQ(platform::ActiveDialog(), nullptr);
+        const StoredList list = Level1(game);
+        EXPECT_EQ(list.scores[0], 5010u);
+        EXPECT_EQ(list.names[0], c.stored);
+        EXPECT_EQ(std::count(list.scores.begin(), list.scores.end(), 5010u), 1) << "stored once";
+        EXPECT_EQ(game.Window().BestScore(), 5010u);
+        EXPECT_EQ(game.Flow().IsOver(), !c.restarted);
+        EXPECT_EQ(game.Flow().Score().m_points, c.restarted ? 0u : 5010u);
+    }
 }
 
 }  // namespace

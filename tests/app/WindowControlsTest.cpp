@@ -221,7 +221,7 @@ TEST(WindowControlsTest, EndOfAGameAsksForANameWhenTheScoreTakesAPlace)
             game.Flow().Score().m_points = c.score;
             game.Backend().ClearSounds();
         });
-        game.Wait(35 * 1500 + 100);  // the bar runs out; the dialog's loop nests in the tick
+        game.Wait(35 * 1500 + 100);  // the bar runs out; the name window opens from the tick
         for (const Message& m : c.typed) game.Backend().PostInput(m);
         game.Then([&] { EXPECT_EQ(platform::ActiveDialog(), &game.Window()) << "the dialog is closed"; });
         game.Wait(3 * 1500);  // ticks after the end only redraw

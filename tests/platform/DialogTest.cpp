@@ -1,9 +1,12 @@
-// Dialogs on the headless backend: the message map, how modal loops start, end and nest,
-// that timers keep firing in an inner loop, and that the owner gets no input meanwhile.
+// Dialogs on the headless backend: the message map, how modal loops start, end and nest, how
+// a dialog opened beside them lives in the loop that turns, that timers keep firing while a
+// dialog runs above its owner, and that the owner gets no input meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,9 +234,16 @@ TEST_F(DialogTest, MessagesForADialogThatIsNotRunningAreDropped)
     for (const std::string& line : m_log) EXPECT_EQ(line.rfind("other", 0), std::string::npos) << line;
 }
 
-// The state the nested-loop tests share with their timer procedure.
+// How the dialog above the main one runs: in a modal loop nested in the timer procedure, or
+// opened beside the main loop, which dispatches it. A player sees no difference.
+enum class Shape { Modal, Opened };
+
+void PrintTo(Shape shape, std::ostream* out) { *out << (shape == Shape::Modal ? "modal" : "opened"); }
+
+// The state the tests of a dialog above the main one share with their timer procedure.
 struct NestedRun {
     RecordingDialog* inner = nullptr;
+    Shape shape = Shape::Modal;
     std::vector<std::uint32_t> tickTimes;
     std::vector<int> innerResults;
     bool openInnerOnFirstTick = true;
@@ -243,13 +253,18 @@ NestedRun* g_run = nullptr;
 void TickProc(platform::WindowHandle, std::uint32_t, std::uint32_t, std::uint32_t time)
 {
     g_run->tickTimes.push_back(time);
-    if (g_run->openInnerOnFirstTick && g_run->tickTimes.size() == 1) {
-        // As the game does when time runs out: a modal dialog inside a timer procedure.
+    if (!g_run->openInnerOnFirstTick || g_run->tickTimes.size() != 1) return;
+    // As the game does when time runs out: the name dialog from inside a timer procedure.
+    if (g_run->shape == Shape::Modal) {
         g_run->innerResults.push_back(g_run->inner->DoModal());
+        return;
     }
+    EXPECT_TRUE(g_run->inner->Open([](int result) { g_run->innerResults.push_back(result); }));
+    EXPECT_EQ(platform::ActiveDialog(), g_run->inner);
+    EXPECT_TRUE(g_run->innerResults.empty()) << "Open returns before the dialog ends";
 }
 
-class NestedDialogTest : public DialogTest {
+class TickingDialogTest : public DialogTest {
 protected:
     void SetUp() override { g_run = &m_run; }
     void TearDown() override { g_run = nullptr; }
@@ -266,7 +281,21 @@ protected:
     RecordingDialog m_inner{"name", m_log};
 };
 
-TEST_F(NestedDialogTest, TimersKeepFiringInsideTheInnerLoopUntilEnter)
+class NestedDialogTest : public TickingDialogTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override
+    {
+        TickingDialogTest::SetUp();
+        m_run.shape = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Inner, NestedDialogTest, ::testing::Values(Shape::Modal, Shape::Opened),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return info.param == Shape::Modal ? "InANestedLoop" : "OpenedBesideTheLoop";
+                         });
+
+TEST_P(NestedDialogTest, TimersKeepFiringWhileTheInnerDialogRunsUntilEnter)
 {
     StartTicking();
     m_headless->ScriptWait(1500);   // first tick: the name dialog opens
@@ -287,7 +316,7 @@ TEST_F(NestedDialogTest, TimersKeepFiringInsideTheInnerLoopUntilEnter)
     EXPECT_EQ(m_log.back(), "main: destroy");
 }
 
-TEST_F(NestedDialogTest, OwnerGetsNoInputWhileTheInnerDialogRuns)
+TEST_P(NestedDialogTest, OwnerGetsNoInputWhileTheInnerDialogRuns)
 {
     StartTicking();
     m_headless->ScriptWait(1500);
@@ -316,7 +345,7 @@ TEST_F(NestedDialogTest, OwnerGetsNoInputWhileTheInnerDialogRuns)
     EXPECT_NE(std::find(to, m_log.end(), "main: down 0 3,3"), m_log.end()) << "owner input after the end";
 }
 
-TEST_F(NestedDialogTest, QuitMessageEndsBothLoopsInnermostFirst)
+TEST_P(NestedDialogTest, QuitMessageEndsBothDialogsInnermostFirst)
 {
     StartTicking();
     m_headless->ScriptWait(1500);
@@ -339,7 +368,7 @@ TEST_F(NestedDialogTest, QuitMessageEndsBothLoopsInnermostFirst)
 
 // A quit from outside reaches the main dialog as its close box; the dialog above it must not
 // keep the program waiting, and closes first, as its own close box does.
-TEST_F(NestedDialogTest, TheOwnersCloseBoxClosesTheInnerDialogFirstThroughItsOnClose)
+TEST_P(NestedDialogTest, TheOwnersCloseBoxClosesTheInnerDialogFirstThroughItsOnClose)
 {
     StartTicking();
     m_headless->ScriptWait(1500);
@@ -358,7 +387,7 @@ TEST_F(NestedDialogTest, TheOwnersCloseBoxClosesTheInnerDialogFirstThroughItsOnC
     EXPECT_EQ(after, (std::vector<std::string>{"name: close", "main: close", "name: destroy", "main: destroy"}));
 }
 
-TEST_F(NestedDialogTest, EnterInTheInnerDialogDoesNotEndTheOwner)
+TEST_P(NestedDialogTest, EnterInTheInnerDialogDoesNotEndTheOwner)
 {
     StartTicking();
     m_headless->ScriptWait(1500);
@@ -389,7 +418,7 @@ public:
     std::vector<std::optional<std::uint32_t>> timeouts;
 };
 
-TEST_F(NestedDialogTest, IdleLoopBlocksUntilTheNextTimerIsDue)
+TEST_F(TickingDialogTest, IdleLoopBlocksUntilTheNextTimerIsDue)
 {
     CountingBackend counting;
     platform::SetBackend(&counting);
@@ -443,6 +472,117 @@ TEST_F(DialogTest, TimersOfADialogWindowStopWithTheWindow)
     dialog.DoModal();
     EXPECT_EQ(fired, 2);
     EXPECT_FALSE(platform::timers::TimeUntilNext(platform::GetTickCount()).has_value());
+}
+
+// A dialog opened beside the main loop: how it starts, ends and tells its owner.
+class OpenedDialogTest : public DialogTest {
+protected:
+    // Opens the name dialog as the script's next step; its end is logged.
+    void ScriptOpen()
+    {
+        m_headless->ScriptCall([this] {
+            EXPECT_TRUE(m_name.Open([this](int result) { Ended(result); }));
+            m_log.push_back("opened");
+        });
+    }
+
+    void Ended(int result)
+    {
+        m_log.push_back("ended " + std::to_string(result));
+        EXPECT_FALSE(m_name.IsRunning()) << "the window goes before the owner hears of the end";
+        EXPECT_EQ(m_name.Window(), nullptr);
+        EXPECT_EQ(platform::ActiveDialog(), &m_main);
+        if (onEnded) onEnded(result);
+    }
+
+    std::function<void(int)> onEnded;
+    RecordingDialog m_main{"main", m_log};
+    RecordingDialog m_name{"name", m_log};
+};
+
+// The end comes from the loop once the handler that ended it has returned, and the next
+// message already finds the dialog gone.
+TEST_F(OpenedDialogTest, EndsFromTheLoopBeforeTheNextMessage)
+{
+    ScriptOpen();
+    m_headless->PostInput(Input(MessageType::KeyEnter));
+    m_headless->PostInput(Message{.type = MessageType::LButtonDown, .x = 5, .y = 5});
+    EXPECT_EQ(m_main.DoModal(), kIdCancel);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"main: init", "name: init", "opened", "name: paint", "name: destroy",
+                                               "ended 1", "main: down 0 5,5", "main: paint", "main: destroy"}));
+}
+
+// Ended by a step that is no message (a script's, a timer's): the input that follows in the
+// same turn of the loop goes to the owner, not to the dialog that has ended.
+TEST_F(OpenedDialogTest, EndedOutsideAHandlerItTakesNoMoreInput)
+{
+    ScriptOpen();
+    m_headless->ScriptWait(1);  // both paint
+    m_headless->ScriptCall([this] { m_name.EndDialog(7); });
+    m_headless->PostInput(Message{.type = MessageType::TextInput, .text = "x"});
+    m_main.DoModal();
+    auto ended = std::find(m_log.begin(), m_log.end(), "ended 7");
+    ASSERT_NE(ended, m_log.end());
+    EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "name: text x"), m_log.end());
+    EXPECT_NE(std::find(ended, m_log.end(), "main: text x"), m_log.end());
+}
+
+TEST_F(OpenedDialogTest, OpenFailsWithoutAWindowAndWhileItRuns)
+{
+    m_headless->SetWindowsAvailable(false);
+    EXPECT_FALSE(m_name.Open([this](int result) { Ended(result); }));
+    EXPECT_FALSE(m_name.IsRunning());
+    m_headless->SetWindowsAvailable(true);
+    ScriptOpen();
+    m_headless->ScriptCall([this] { EXPECT_FALSE(m_name.Open([](int) { ADD_FAILURE() << "second end"; })); });
+    m_headless->PostInput(Input(MessageType::KeyEscape));
+    m_main.DoModal();
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "name: init"), 1);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "ended 2"), 1);
+}
+
+TEST_F(OpenedDialogTest, EndDialogInOnInitDialogEndsAtTheLoopsNextTurn)
+{
+    m_name.onInit = [this] { m_name.EndDialog(kIdOk); };
+    ScriptOpen();
+    m_headless->PostInput(Message{.type = MessageType::TextInput, .text = "x"});
+    m_main.DoModal();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"main: init", "name: init", "opened", "name: destroy", "ended 1",
+                                               "main: text x", "main: paint", "main: destroy"}));
+}
+
+// The owner's own end (not its close box) closes the dialog above it first, through its
+// OnClose, so that nothing it holds is lost.
+TEST_F(OpenedDialogTest, TheOwnersEndClosesItFirstThroughItsOnClose)
+{
+    m_main.onCommand = [this](std::uint32_t id) { m_main.EndDialog(static_cast<int>(id)); };
+    ScriptOpen();
+    m_headless->PostInput(Message{.type = MessageType::Command, .target = &m_main, .id = 5});
+    m_headless->PostInput(Input(MessageType::KeyEnter));  // never reached
+    EXPECT_EQ(m_main.DoModal(), 5);
+    EXPECT_FALSE(m_headless->ScriptDone());
+    const std::vector<std::string> tail(m_log.end() - 5, m_log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"main: command 5", "name: close", "name: destroy", "ended 2",
+                                              "main: destroy"}));
+}
+
+// The owner may open the dialog again as it hears of its end.
+TEST_F(OpenedDialogTest, TheEndMayOpenItAgain)
+{
+    onEnded = [this](int result) {
+        if (result == kIdOk) {
+            EXPECT_TRUE(m_name.Open([this](int again) { Ended(again); }));
+        }
+    };
+    ScriptOpen();
+    m_headless->PostInput(Input(MessageType::KeyEnter));
+    m_headless->ScriptCall([this] { EXPECT_EQ(platform::ActiveDialog(), &m_name) << "open again"; });
+    m_headless->PostInput(Input(MessageType::KeyEscape));
+    m_headless->ScriptCall([this] { EXPECT_EQ(platform::ActiveDialog(), &m_main); });
+    m_main.DoModal();
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "name: init"), 2);
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "ended 1"), m_log.end());
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "ended 2"), m_log.end());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The name entry window scripted headless: typing in UTF-8 into the font's code page, the
 // 49-byte cap, Backspace, the field scrolling inside its border, and the three ways out;
-// then the end of a game storing what the dialog gives back.
+// then the end of a game storing what the dialog gives back, the window opened beside a
+// game window's loop.
 #include "scores/NameEntryDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gfx/CGapiBitmapFont.h"
 #include "platform/Resources.h"
@@ -171,21 +174,57 @@ TEST_F(NameEntryDialogTest, TextIsRightAlignedAndScrollsInsideTheField)
     EXPECT_EQ(dialog.m_name, std::string(31, 'W'));
 }
 
-// The end of a game through EnterHighScore: the same store, the real dialog, scripted.
-class HighScoreEntryTest : public NameEntryDialogTest {
-protected:
-    platform::headless::MemoryStore m_store;
-    HighScoreTable m_table{m_store};
+// The end of a game through HighScoreEntry: the real dialog, opened from a step of a bare
+// game window's loop and scripted from there, on a backend and store of its own.
+struct EntryRun {
+    // Scripts the offer as the loop's next step; the window opens and Offer returns before
+    // anything scripted after it is taken.
+    void ScriptOffer(std::uint32_t score, int level)
+    {
+        headless->ScriptCall([this, score, level] {
+            const std::size_t before = stored.size();
+            offered = entry.Offer(table, score, level, [this](std::uint32_t best) {
+                stored.push_back(best);
+                EXPECT_FALSE(entry.IsOpen()) << "the window goes before the entry is stored";
+                EXPECT_EQ(platform::ActiveDialog(), &game);
+            });
+            EXPECT_EQ(stored.size(), before) << "Offer waited for the window to close";
+        });
+    }
+
+    struct List {
+        std::vector<std::string> names;
+        std::vector<std::uint32_t> scores;
+    };
+    List Level(int level)
+    {
+        List list;
+        table.ReadList(list.names, list.scores, level);
+        return list;
+    }
+
+    platform::headless::ScopedHeadless headless;
+    platform::headless::MemoryStore store;
+    HighScoreTable table{store};
+    platform::Dialog game{platform::WindowDesc{.title = "game"}};
+    HighScoreEntry entry{&game};
+    bool offered = false;
+    std::vector<std::uint32_t> stored;  // the best score given to each call after a store
 };
+
+using HighScoreEntryTest = NameEntryDialogTest;
 
 TEST_F(HighScoreEntryTest, NoPlaceOpensNoDialogAndWritesNothing)
 {
-    const auto before = m_store.Keys();
-    m_headless->PostInput(Text("never"));
-    EXPECT_EQ(EnterHighScore(m_table, 100, 1), std::nullopt);
-    EXPECT_EQ(m_headless->FrameCount(), 0u) << "no window was shown";
-    EXPECT_FALSE(m_headless->ScriptDone());
-    const auto after = m_store.Keys();
+    EntryRun run;
+    const auto before = run.store.Keys();
+    run.headless->PostInput(Text("never"));
+    EXPECT_FALSE(run.entry.Offer(run.table, 100, 1, [&](std::uint32_t best) { run.stored.push_back(best); }));
+    EXPECT_FALSE(run.entry.IsOpen());
+    EXPECT_TRUE(run.stored.empty());
+    EXPECT_EQ(run.headless->FrameCount(), 0u) << "no window was shown";
+    EXPECT_FALSE(run.headless->ScriptDone());
+    const auto after = run.store.Keys();
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [path, values] : before) {
         ASSERT_EQ(after.at(path).size(), values.size());
@@ -193,45 +232,98 @@ TEST_F(HighScoreEntryTest, NoPlaceOpensNoDialogAndWritesNothing)
     }
 }
 
-TEST_F(HighScoreEntryTest, EscapeStoresTheEmptyNameAtItsPlace)
+// Every way the window closes while the game's loop turns: the entry is stored with the name
+// the window gives back, at its place, and the loop goes on unless it was closed or quit.
+TEST_F(HighScoreEntryTest, EveryWayOutStoresTheEntryOnceTheWindowIsGone)
 {
-    m_headless->PostInput(Text("Bo"));
-    m_headless->PostInput(Key(MessageType::KeyEscape));
-    EXPECT_EQ(EnterHighScore(m_table, 650, 2), 1000u) << "a lower place leaves the best score";
-    std::vector<std::string> names;
-    std::vector<std::uint32_t> scores;
-    m_table.ReadList(names, scores, 2);
-    EXPECT_EQ(names[4], "");
-    EXPECT_EQ(scores[4], 650u);
+    enum class Then { GoesOn, GameClosed, Quit };
+    struct Case {
+        const char* how;
+        std::vector<Message> input;  // a null target: the name window, the innermost
+        Then then;
+        std::uint32_t score;
+        int level;
+        std::size_t place;
+        const char* stored;
+        std::uint32_t best;
+    };
+    const Case cases[] = {
+        {"Enter", {Text("Cy"), Key(MessageType::KeyEnter)}, Then::GoesOn, 1234, 3, 0, "Cy", 1234},
+        {"Escape", {Text("Bo"), Key(MessageType::KeyEscape)}, Then::GoesOn, 650, 2, 4, "", 1000},
+        {"its close box", {Text("Cy"), Key(MessageType::Close)}, Then::GoesOn, 1234, 3, 0, "Cy", 1234},
+        {"the game window's close box", {Text("Di")}, Then::GameClosed, 5000, 1, 0, "Di", 5000},
+        {"a quit", {Text("Ed")}, Then::Quit, 5000, 1, 0, "", 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        EntryRun run;
+        run.ScriptOffer(c.score, c.level);
+        for (const Message& m : c.input) run.headless->PostInput(m);
+        if (c.then == Then::GameClosed) run.headless->PostInput(Message{.type = MessageType::Close, .target = &run.game});
+        if (c.then == Then::Quit) run.headless->ScriptCall([] { platform::PostQuitMessage(0); });
+        run.headless->PostInput(Text("late"));  // for the game window, or never taken
+        EXPECT_EQ(run.game.DoModal(), platform::kIdCancel);
+
+        EXPECT_TRUE(run.offered);
+        EXPECT_EQ(run.stored, std::vector<std::uint32_t>{c.best});
+        EXPECT_FALSE(run.entry.IsOpen());
+        EXPECT_EQ(run.headless->ScriptDone(), c.then == Then::GoesOn);
+        EXPECT_EQ(platform::QuitPosted(), c.then != Then::GameClosed) << "the script ran out, or the quit came";
+        const EntryRun::List list = run.Level(c.level);
+        EXPECT_EQ(list.scores[c.place], c.score);
+        EXPECT_EQ(list.names[c.place], c.stored);
+    }
 }
 
-TEST_F(HighScoreEntryTest, CloseBoxStoresTheTypedNameAndPlaceZeroGivesTheNewBest)
+TEST_F(HighScoreEntryTest, WithoutAWindowTheEntryIsStoredWithTheEmptyNameAtOnce)
 {
-    m_headless->PostInput(Text("Cy"));
-    m_headless->PostInput(Key(MessageType::Close));
-    EXPECT_EQ(EnterHighScore(m_table, 1234, 3), 1234u);
-    std::vector<std::string> names;
-    std::vector<std::uint32_t> scores;
-    m_table.ReadList(names, scores, 3);
-    EXPECT_EQ(names[0], "Cy");
+    EntryRun run;
+    run.headless->SetWindowsAvailable(false);
+    EXPECT_TRUE(run.entry.Offer(run.table, 2000, 1, [&](std::uint32_t best) { run.stored.push_back(best); }));
+    EXPECT_EQ(run.stored, std::vector<std::uint32_t>{2000});
+    EXPECT_FALSE(run.entry.IsOpen());
+    EXPECT_EQ(run.Level(1).names[0], "");
 }
 
-TEST_F(HighScoreEntryTest, WithoutAWindowTheEntryIsStoredWithTheEmptyName)
+// The window is used again for every entry: each starts with an empty field and gives back
+// only what was typed into it. A second offer while one is open is refused and stores nothing.
+TEST_F(HighScoreEntryTest, EachEntryStartsEmptyAndASecondOfferMeanwhileIsRefused)
 {
-    m_headless->SetWindowsAvailable(false);
-    EXPECT_EQ(EnterHighScore(m_table, 2000, 1), 2000u);
-    std::vector<std::string> names;
-    std::vector<std::uint32_t> scores;
-    m_table.ReadList(names, scores, 1);
-    EXPECT_EQ(names[0], "");
+    EntryRun run;
+    run.ScriptOffer(3000, 1);
+    run.headless->ScriptCall([&] {
+        EXPECT_FALSE(run.entry.Offer(run.table, 4000, 1, [](std::uint32_t) { ADD_FAILURE() << "refused, yet stored"; }));
+    });
+    run.headless->PostInput(Text("Ann"));
+    run.headless->PostInput(Key(MessageType::KeyEnter));
+    run.ScriptOffer(2000, 1);
+    run.headless->PostInput(Text("x"));
+    run.headless->PostInput(Key(MessageType::KeyEscape));
+    run.ScriptOffer(1500, 1);
+    run.headless->PostInput(Text("Bo"));
+    run.headless->PostInput(Key(MessageType::Close));
+    run.game.DoModal();
+
+    EXPECT_EQ(run.stored, (std::vector<std::uint32_t>{3000, 3000, 3000}));
+    const EntryRun::List list = run.Level(1);
+    EXPECT_EQ(list.scores[0], 3000u);
+    EXPECT_EQ(list.names[0], "Ann");
+    EXPECT_EQ(list.scores[1], 2000u);
+    EXPECT_EQ(list.names[1], "") << "Escape gives back the empty name, not the last entry's";
+    EXPECT_EQ(list.scores[2], 1500u);
+    EXPECT_EQ(list.names[2], "Bo") << "the field started empty";
+    EXPECT_EQ(std::count(list.scores.begin(), list.scores.end(), 4000u), 0);
 }
 
 // Typed with accents, stored as code page 437, shown on the high score screen as typed.
 TEST_F(HighScoreEntryTest, AccentedNameRoundTripsToTheScreen)
 {
-    m_headless->PostInput(Text("Åsa Müller"));
-    m_headless->PostInput(Key(MessageType::KeyEnter));
-    ASSERT_TRUE(EnterHighScore(m_table, 5000, 1));
+    EntryRun run;
+    run.ScriptOffer(5000, 1);
+    run.headless->PostInput(Text("Åsa Müller"));
+    run.headless->PostInput(Key(MessageType::KeyEnter));
+    run.game.DoModal();
+    ASSERT_EQ(run.stored, std::vector<std::uint32_t>{5000});
 
     struct Host : ScoresHost {
         CGapiSurface buffer;
@@ -250,7 +342,7 @@ TEST_F(HighScoreEntryTest, AccentedNameRoundTripsToTheScreen)
 
     HighScorePanel panel;
     panel.SetHost(&host);
-    panel.Open(1, &m_table);
+    panel.Open(1, &run.table);
     ASSERT_EQ(panel.m_names[0], "\x8Fsa M\x81ller");
     panel.Draw();
 
