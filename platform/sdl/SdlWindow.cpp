@@ -174,9 +174,13 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
         }
     }
     if (!drawn) return;
-    // The loop takes nothing that may draw before this frame's refresh is over.
+    // The loop takes nothing that may draw before this frame's refresh is over. A frame that
+    // comes a little after its slot (the loop wakes in whole milliseconds) keeps the cadence;
+    // one drawn within the refresh of the last, or after a whole refresh missed, starts it anew.
     const auto now = std::chrono::steady_clock::now();
-    m_nextFrame = std::max(now, m_nextFrame) + FrameInterval();
+    const auto interval = FrameInterval();
+    const bool onCadence = now >= m_nextFrame && now - m_nextFrame < interval;
+    m_nextFrame = (onCadence ? m_nextFrame : now) + interval;
     if (!m_shown) {
         // The picture is ready: the window maps and gets it at once, with no empty frame between.
         SDL_ShowWindow(m_window.get());
