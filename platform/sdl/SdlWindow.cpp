@@ -145,6 +145,16 @@ std::chrono::nanoseconds SdlWindow::FrameInterval() const
     return IntervalOf(mode.refresh_rate);
 }
 
+std::chrono::steady_clock::time_point SdlWindow::NextFrameSlot(std::chrono::steady_clock::time_point shown,
+                                                               std::chrono::steady_clock::time_point slot,
+                                                               std::chrono::nanoseconds interval)
+{
+    // A frame a little after its slot (the loop wakes in whole milliseconds) keeps the cadence;
+    // one drawn within the refresh of the last, or after a whole refresh missed, starts it anew.
+    const bool onCadence = shown >= slot && shown - slot < interval;
+    return (onCadence ? slot : shown) + interval;
+}
+
 std::uint32_t SdlWindow::FrameIntervalMs() const
 {
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(FrameInterval()).count());
@@ -174,13 +184,8 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
         }
     }
     if (!drawn) return;
-    // The loop takes nothing that may draw before this frame's refresh is over. A frame that
-    // comes a little after its slot (the loop wakes in whole milliseconds) keeps the cadence;
-    // one drawn within the refresh of the last, or after a whole refresh missed, starts it anew.
-    const auto now = std::chrono::steady_clock::now();
-    const auto interval = FrameInterval();
-    const bool onCadence = now >= m_nextFrame && now - m_nextFrame < interval;
-    m_nextFrame = (onCadence ? m_nextFrame : now) + interval;
+    // The loop takes nothing that may draw before this frame's refresh is over.
+    m_nextFrame = NextFrameSlot(std::chrono::steady_clock::now(), m_nextFrame, FrameInterval());
     if (!m_shown) {
         // The picture is ready: the window maps and gets it at once, with no empty frame between.
         SDL_ShowWindow(m_window.get());

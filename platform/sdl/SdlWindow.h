@@ -77,6 +77,10 @@ public:
 
     // The time between frames at `refreshHz`; kDefaultRefreshHz when it is not positive.
     static std::chrono::nanoseconds IntervalOf(int refreshHz);
+    // When the frame after one shown at `shown` may come, its own slot having been `slot`.
+    static std::chrono::steady_clock::time_point NextFrameSlot(std::chrono::steady_clock::time_point shown,
+                                                               std::chrono::steady_clock::time_point slot,
+                                                               std::chrono::nanoseconds interval);
 
     // The description's icon as an opaque ARGB surface; null when it has none or its pixel
     // count does not match its size.

@@ -387,6 +387,29 @@ TEST_F(SdlPresentWindow, AWindowSmallerThanThePictureShowsAllOfItShrunkAndPoints
     }
 }
 
+TEST(SdlWindowPacing, AFrameALittleLateKeepsTheCadenceOthersStartItAnew)
+{
+    using namespace std::chrono_literals;
+    const std::chrono::steady_clock::time_point slot{1s};
+    constexpr std::chrono::nanoseconds kInterval = 16'666'666ns;
+    struct Case {
+        const char* name;
+        std::chrono::nanoseconds shownAfterSlot;
+        std::chrono::steady_clock::time_point next;
+    };
+    const Case cases[] = {
+        {"on its slot", 0ns, slot + kInterval},
+        {"a millisecond late", 1ms, slot + kInterval},
+        {"late by almost a refresh", kInterval - 1ns, slot + kInterval},
+        {"a whole refresh missed", kInterval, slot + 2 * kInterval},
+        {"long after", 500ms, slot + 500ms + kInterval},
+        {"within the last frame's refresh", -5ms, slot - 5ms + kInterval},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlWindow::NextFrameSlot(slot + c.shownAfterSlot, slot, kInterval), c.next) << c.name;
+    }
+}
+
 TEST_F(SdlPresentWindow, AShownFrameAsksTheLoopToRestOneRefresh_RealTime)
 {
     SdlWindow* window = Open();
