@@ -16,6 +16,7 @@ std::vector<Dialog*> g_running;
 std::deque<Message> g_posted;
 bool g_modelessEnded = false;  // a dialog opened beside the loops has ended and waits to go
 bool g_quit = false;
+bool g_closeSeen = false;  // the backend said a close waits: the loops are ending
 int g_exitCode = 0;
 
 bool IsRunningDialog(const Dialog* dialog)
@@ -96,16 +97,17 @@ void StepOne(Backend& backend, Dialog& stepping, bool loopEnded)
 {
     const std::uint32_t due = *stepping.StepDue();
     const std::uint32_t now = backend.TickCount();
-    if (g_quit || loopEnded || backend.CloseWaiting()) {
-        stepping.OnStep(Until(due, now) != 0 ? due : now);
-        return;
+    if (!g_quit && !loopEnded && !g_closeSeen) {
+        const std::uint32_t wait = std::max(Until(due, now), backend.FrameRest(now));
+        if (wait != 0) {
+            backend.Sleep(wait);
+            return;
+        }
+        // Asked once a step, when it is due: looking costs a pass over the waiting events.
+        g_closeSeen = backend.CloseWaiting();
     }
-    const std::uint32_t wait = std::max(Until(due, now), backend.FrameRest(now));
-    if (wait != 0) {
-        backend.Sleep(wait);
-        return;
-    }
-    stepping.OnStep(now);
+    const bool ending = g_quit || loopEnded || g_closeSeen;
+    stepping.OnStep(ending && Until(due, now) != 0 ? due : now);
 }
 
 // One turn of a modal loop: what moves first, then in the order Windows gives messages:
@@ -198,6 +200,7 @@ bool Dialog::CreateNativeWindow(bool modeless)
     if (m_window != nullptr) return false;  // already running
     if (g_running.empty()) {
         g_quit = false;
+        g_closeSeen = false;
         g_exitCode = 0;
     }
 
@@ -341,6 +344,7 @@ void ResetMessageQueue()
 {
     g_posted.clear();
     g_quit = false;
+    g_closeSeen = false;
     g_exitCode = 0;
 }
 

@@ -81,6 +81,8 @@ public:
     // box, a quit such as SIGTERM, the main window destroyed) while something still moves.
     // From then on nothing is shown any more; the events stay queued for the loop.
     bool Ending();
+    // What Ending last found, without looking again.
+    bool EndingSeen() const { return m_ending; }
 
 private:
     struct SdlLibrary {

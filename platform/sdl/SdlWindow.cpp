@@ -157,7 +157,9 @@ std::chrono::steady_clock::time_point SdlWindow::NextFrameSlot(std::chrono::stea
 
 std::uint32_t SdlWindow::FrameIntervalMs() const
 {
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(FrameInterval()).count());
+    // As the last frame found it: asked once a frame, not again for every step.
+    const auto interval = m_interval.count() > 0 ? m_interval : FrameInterval();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(interval).count());
 }
 
 std::uint32_t SdlWindow::FrameRestMs() const
@@ -171,7 +173,8 @@ std::uint32_t SdlWindow::FrameRestMs() const
 void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch)
 {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width || m_presenter == nullptr) return;
-    if (m_vanished || m_backend.Ending()) return;
+    // Once the loop has seen that the game ends, nothing is shown any more.
+    if (m_vanished || m_backend.EndingSeen()) return;
     m_pictureWidth = width;
     m_pictureHeight = height;
     std::string error;
@@ -185,7 +188,8 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
     }
     if (!drawn) return;
     // The loop takes nothing that may draw before this frame's refresh is over.
-    m_nextFrame = NextFrameSlot(std::chrono::steady_clock::now(), m_nextFrame, FrameInterval());
+    m_interval = FrameInterval();
+    m_nextFrame = NextFrameSlot(std::chrono::steady_clock::now(), m_nextFrame, m_interval);
     if (!m_shown) {
         // The picture is ready: the window maps and gets it at once, with no empty frame between.
         SDL_ShowWindow(m_window.get());

@@ -106,6 +106,7 @@ private:
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     std::chrono::steady_clock::time_point m_nextFrame{};
+    std::chrono::nanoseconds m_interval{0};  // of the display the last frame was shown on
 };
 
 }  // namespace platform::sdl
