@@ -135,7 +135,7 @@ bool SdlBackend::ShowsWindows(const char* driver, const char* requested)
     return false;
 }
 
-SdlBackend::SdlBackend()
+SdlBackend::SdlBackend() : m_clock(GameClock::FromEnvironment())
 {
     // Text comes only to the dialogs that take typing (see UpdateTextInput).
     SDL_StopTextInput();
@@ -186,12 +186,12 @@ constexpr Uint64 kEndingStepMs = 1000;
 std::uint32_t SdlBackend::TickCount()
 {
     if (m_ending) m_skew += kEndingStepMs;
-    return static_cast<std::uint32_t>(SDL_GetTicks64() + m_skew);
+    return static_cast<std::uint32_t>(m_clock.Now() + m_skew);
 }
 
 void SdlBackend::Sleep(std::uint32_t ms)
 {
-    if (!m_ending) SDL_Delay(ms);
+    if (!m_ending) m_clock.Delay(ms);
 }
 
 bool SdlBackend::Ending()
@@ -418,6 +418,8 @@ std::optional<Message> SdlBackend::Take(const SDL_Event& event)
 
 std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> timeoutMs)
 {
+    // The timeout is the game's time (the next timer); the wait below is real time.
+    if (timeoutMs) timeoutMs = m_clock.RealMs(*timeoutMs);
     const Uint64 start = SDL_GetTicks64();
     for (;;) {
         // The wait also ends when the sound device is due to close, so that it closes while
