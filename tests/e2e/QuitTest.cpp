@@ -148,6 +148,7 @@ TEST_P(QuitInThePauseTest, EndsTheGameAndStoresTheEmptyName)
     // Looked for often: the quit must come within the pause.
     ASSERT_FALSE(WaitGameOver(90s, timeUp, 10ms).pixels.empty()) << "the game did not end";
     // The final frame shows for half a second of the game's time before the name window is made.
+    ASSERT_EQ(Windows().size(), 1u) << "the name window is open already: the quit would come after the pause";
     SendQuit();
     ExpectEndsWithStatusZero();
     ExpectPlaceZeroHolds("");
