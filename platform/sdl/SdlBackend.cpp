@@ -135,7 +135,7 @@ bool SdlBackend::ShowsWindows(const char* driver, const char* requested)
     return false;
 }
 
-SdlBackend::SdlBackend()
+SdlBackend::SdlBackend() : m_clock(GameClock::FromEnvironment())
 {
     // Text comes only to the dialogs that take typing (see UpdateTextInput).
     SDL_StopTextInput();
@@ -177,15 +177,16 @@ int SdlBackend::WatchEvent(void* backend, SDL_Event* event)
     return 0;
 }
 
-std::uint32_t SdlBackend::TickCount() { return static_cast<std::uint32_t>(SDL_GetTicks64()); }
+std::uint32_t SdlBackend::TickCount() { return static_cast<std::uint32_t>(m_clock.Now()); }
 
-void SdlBackend::Sleep(std::uint32_t ms) { SDL_Delay(ms); }
+void SdlBackend::Sleep(std::uint32_t ms) { m_clock.Delay(ms); }
 
 std::uint32_t SdlBackend::FrameRest(std::uint32_t /*now*/)
 {
+    // The refresh is real time; the loop waits in the game's.
     std::uint32_t rest = 0;
     for (const OpenWindow& open : m_windows) rest = std::max(rest, open.window->FrameRestMs());
-    return rest;
+    return static_cast<std::uint32_t>(m_clock.GameMs(rest));
 }
 
 bool SdlBackend::Ending()
@@ -412,6 +413,8 @@ std::optional<Message> SdlBackend::Take(const SDL_Event& event)
 
 std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> timeoutMs)
 {
+    // The timeout is the game's time (the next timer); the wait below is real time.
+    if (timeoutMs) timeoutMs = m_clock.RealMs(*timeoutMs);
     const Uint64 start = SDL_GetTicks64();
     for (;;) {
         // The wait also ends when the sound device is due to close, so that it closes while

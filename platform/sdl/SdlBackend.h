@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/sdl/GameClock.h"
 
 union SDL_Event;
 
@@ -56,6 +57,8 @@ public:
     void OpenDocument(const std::filesystem::path& path) override;
 
     SdlSound& Sound() { return *m_sound; }
+    // The clock behind TickCount, Sleep and the timeouts of WaitMessage.
+    const GameClock& Clock() const { return m_clock; }
 
     // Whether SDL's video driver `driver` shows windows to the player. SDL falls back to
     // drivers that show nothing (offscreen, dummy) when it finds no display; those count only
@@ -105,6 +108,7 @@ private:
     static int WatchEvent(void* backend, SDL_Event* event);
 
     SdlLibrary m_library;  // first member: SDL is shut down after everything else
+    GameClock m_clock;
     std::uint32_t m_restartEvent = 0;
     std::unique_ptr<SdlSound> m_sound;
     std::vector<OpenWindow> m_windows;  // in the order they were made: the first is the main one

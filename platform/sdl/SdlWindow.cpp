@@ -159,7 +159,9 @@ std::uint32_t SdlWindow::FrameIntervalMs() const
 {
     // As the last frame found it: asked once a frame, not again for every step.
     const auto interval = m_interval.count() > 0 ? m_interval : FrameInterval();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(interval).count());
+    const auto realMs = std::chrono::duration_cast<std::chrono::milliseconds>(interval).count();
+    // In the game's milliseconds, which a test may run faster than real ones.
+    return static_cast<std::uint32_t>(m_backend.Clock().GameMs(static_cast<std::uint64_t>(realMs)));
 }
 
 std::uint32_t SdlWindow::FrameRestMs() const

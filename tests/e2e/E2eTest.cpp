@@ -54,7 +54,9 @@ void E2eTest::TearDown()
 void E2eTest::StartGame(const std::map<std::string, std::string>& extra)
 {
     m_window = 0;
-    m_game.Start(X().Name(), extra);
+    std::map<std::string, std::string> env = extra;
+    if (m_clockRate != 1) env.try_emplace("CORVALEN_CLOCK_RATE", std::to_string(m_clockRate));
+    m_game.Start(X().Name(), env);
     // Generous: under the sanitizers the game starts several times slower.
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline && m_game.Running()) {

@@ -47,6 +47,7 @@ protected:
     static XServer& X();
 
     // Starts the game and waits for its window's first frame (Ok() false when none came).
+    // The game's clock runs m_clockRate times faster than real time (CORVALEN_CLOCK_RATE).
     void StartGame(const std::map<std::string, std::string>& extra = {});
     bool Ok() const { return m_window != 0; }
     // The game's viewable windows (the main one first, then e.g. the name entry).
@@ -78,6 +79,10 @@ protected:
     void CloseAndExpectStatusZero();
 
     GameProcess m_game;
+    // For the starts to come: a test that only waits for the game's time (a timed game
+    // played out, the half second before the name window) lets it pass faster, at a rate at
+    // which what it does in real time (reading the board, dragging) still fits.
+    int m_clockRate = 1;
     Window m_window = 0;
     int m_scale = 1;
     int m_x = 0, m_y = 0;  // the window's origin on the screen

@@ -44,7 +44,8 @@ void GameProcess::Start(const std::string& display, const std::map<std::string, 
     }
     // Nothing of the desktop the tests run from reaches the game.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION",
-                             "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS", "SDL_VIDEO_X11_VISUALID"}) {
+                             "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS", "SDL_VIDEO_X11_VISUALID",
+                             "CORVALEN_CLOCK_RATE"}) {
         env.erase(name);
     }
     if (!display.empty()) env["DISPLAY"] = display;

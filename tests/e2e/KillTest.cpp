@@ -13,6 +13,8 @@ protected:
     {
         m_game.Signal(SIGKILL);
         ASSERT_EQ(m_game.WaitExit(10s), std::optional<int>(-SIGKILL));
+        // The lists are read at the pace of the screen: the restarted game keeps real time.
+        m_clockRate = 1;
         StartGame();
         ASSERT_TRUE(Ok()) << m_game.Stderr();
     }
@@ -42,6 +44,7 @@ protected:
 
 TEST_F(KillTest, KilledDuringAGame)
 {
+    m_clockRate = kPlayingRate;
     StartGame();
     ASSERT_TRUE(Ok()) << m_game.Stderr();
     StartLevel(kLevel3Button);
@@ -53,6 +56,7 @@ TEST_F(KillTest, KilledDuringAGame)
 
 TEST_F(KillTest, KilledDuringTheNameEntry)
 {
+    m_clockRate = kPlayingRate;
     StartGame();
     ASSERT_TRUE(Ok()) << m_game.Stderr();
     const Window entry = PlayLevel3ToTheNameEntry();
@@ -66,6 +70,7 @@ TEST_F(KillTest, KilledDuringTheNameEntry)
 
 TEST_F(KillTest, KilledAsEnterStoresTheName)
 {
+    m_clockRate = kPlayingRate;
     StartGame();
     ASSERT_TRUE(Ok()) << m_game.Stderr();
     const Window entry = PlayLevel3ToTheNameEntry();

@@ -21,13 +21,14 @@ struct StoredList {
 };
 
 // Level 3 games whose list starts at ten zero scores, so that one move takes place 0 and the
-// name window comes as soon as the time runs out.
+// name window comes as soon as the time runs out; the game's clock runs fast meanwhile.
 class QuitTest : public TimedGameTest {
 protected:
     void SetUp() override
     {
         TimedGameTest::SetUp();
         FreshStore();
+        m_clockRate = kOneMoveRate;
     }
 
     void FreshStore() override
@@ -65,13 +66,11 @@ protected:
     Window ScoringGameToTheNameEntry(bool focus = true)
     {
         StartScoringGame();
-        bool timeUp = false;
-        if (WaitGameOver(90s, timeUp).pixels.empty()) {
-            ADD_FAILURE() << "the game did not end";
-            return 0;
-        }
-        const Window entry = WaitSecondWindow(10s);
-        EXPECT_NE(entry, 0u) << "no name window for a score that takes place 0";
+        if (HasFatalFailure()) return 0;
+        // The game's last frame shows for half a second of its time, at a fast clock too
+        // short to be sure of catching; the name window comes only after it.
+        const Window entry = WaitSecondWindow(90s);
+        EXPECT_NE(entry, 0u) << "no name window for a score that takes place 0 (the game did not end?)";
         if (entry != 0 && focus) X().Focus(entry);
         return entry;
     }
@@ -133,14 +132,23 @@ std::string QuitName(const ::testing::TestParamInfo<Quit>& info)
     return NameOf(info.param);
 }
 
-using QuitInThePauseTest = QuitByTest;
+class QuitInThePauseTest : public QuitByTest {
+protected:
+    void SetUp() override
+    {
+        QuitByTest::SetUp();
+        m_clockRate = kQuitInThePauseRate;
+    }
+};
 
 TEST_P(QuitInThePauseTest, EndsTheGameAndStoresTheEmptyName)
 {
     StartScoringGame();
     bool timeUp = false;
-    ASSERT_FALSE(WaitGameOver(90s, timeUp).pixels.empty()) << "the game did not end";
-    // The final frame shows for half a second before the name window is made.
+    // Looked for often: the quit must come within the pause.
+    ASSERT_FALSE(WaitGameOver(90s, timeUp, 10ms).pixels.empty()) << "the game did not end";
+    // The final frame shows for half a second of the game's time before the name window is made.
+    ASSERT_EQ(Windows().size(), 1u) << "the name window is open already: the quit would come after the pause";
     SendQuit();
     ExpectEndsWithStatusZero();
     ExpectPlaceZeroHolds("");

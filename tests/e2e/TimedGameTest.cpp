@@ -1,5 +1,6 @@
-// Games against the clock, in real time: the bar draining on level 3, the hint after 30
-// seconds, and a level 3 game played to its end with a name typed into the second window.
+// Games against the clock: the bar draining on level 3 and the hint after 30 seconds, in
+// real time; the game's clock made faster for a test (and a rate it cannot take); a level 3
+// game played to its end with a name typed into the second window.
 #include "tests/e2e/TimedGameTest.h"
 
 #include <sys/stat.h>
@@ -49,6 +50,54 @@ TEST_F(E2eTest, Level3StartsATimedGameWhoseBarDrainsOnScreen)
 }
 
 
+TEST_F(TimedGameTest, AtEightTimesTheClockRateLevel3RunsOutInAnEighthOfItsTime)
+{
+    m_clockRate = 8;
+    StartGame();
+    ASSERT_TRUE(Ok()) << m_game.Stderr();
+    Click(kLevelTab);
+    WaitStill();
+    const auto asked = std::chrono::steady_clock::now();
+    Click(kLevel3Button);
+    bool timeUp = false;
+    ASSERT_FALSE(WaitGameOver(60s, timeUp, 20ms).pixels.empty()) << "the game did not end";
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_TRUE(timeUp);
+    // Without a point the half-full bar lasts 21 ticks of 1.5 s: 31.5 s of the game's time,
+    // 3.9 s of real time at this rate.
+    EXPECT_GE(took, 3800ms) << "the game ended sooner than its time at this rate";
+    EXPECT_LE(took, 12s) << "the game's clock did not run faster";
+    EXPECT_EQ(m_game.Stderr(), "");
+    CloseAndExpectStatusZero();
+}
+
+TEST_F(TimedGameTest, AClockRateItCannotTakeIsSaidInOneLineAndTheClockKeepsRealTime)
+{
+    StartGame({{"CORVALEN_CLOCK_RATE", "17"}});
+    ASSERT_TRUE(Ok()) << m_game.Stderr();
+    const std::string err = m_game.Stderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("CORVALEN_CLOCK_RATE=\"17\""), std::string::npos) << err;
+    StartLevel(kLevel3Button);
+    WaitStill(300ms, {kTimeBar});
+    // From one tick of the bar to the next: 1.5 s of real time; 750 ms at any faster rate.
+    auto tick = [this] {
+        const Image before = Shot();
+        const int length = BarLength(Logical(before));
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (BarLength(Logical(Shot())) != length) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(tick()) << "the bar did not drain";
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_TRUE(tick()) << "the bar did not drain";
+    EXPECT_GE(std::chrono::steady_clock::now() - first, 1200ms) << "the bar drained faster than in real time";
+    CloseAndExpectStatusZero();
+}
+
 TEST_F(TimedGameTest, HintShowsTheSearchedMoveAfterThirtySecondsOfRealTime)
 {
     StartGame();
@@ -79,6 +128,7 @@ TEST_F(TimedGameTest, HintShowsTheSearchedMoveAfterThirtySecondsOfRealTime)
 
 TEST_F(TimedGameTest, Level3GamePlayedToItsEndTakesANameWithAnAccentIntoTheList)
 {
+    m_clockRate = kPlayingRate;
     StartGame();
     ASSERT_TRUE(Ok()) << m_game.Stderr();
     const Window entry = PlayLevel3ToTheNameEntry();

@@ -28,6 +28,13 @@ inline bool Readable(const BoardKinds& kinds)
     return true;
 }
 
+// Clock rates for the timed games (E2eTest::m_clockRate). The eleven moves of a game played
+// to a place in the default list, each read from the screen and dragged in real time, still
+// fit into level 3's time at twice its speed; one move fits at eight times, when the whole
+// bar lasts about 4 s. The half second between the end of a game and its name window, into
+// which a test sends a quit, is 250 ms at twice the speed.
+inline constexpr int kPlayingRate = 2, kOneMoveRate = 8, kQuitInThePauseRate = 2;
+
 // A name of the high score screen's rows: x 48 on, 20 pixels of the font high.
 inline constexpr int kNameLeft = 48, kNameRight = 150, kFirstRow = 50, kRowHeight = 23, kGlyphHeight = 20;
 
@@ -102,16 +109,16 @@ protected:
         return true;
     }
 
-    // Waits for the end of the game; the frame that shows it (empty when none came), and
-    // whether it ended by time.
-    Image WaitGameOver(std::chrono::milliseconds limit, bool& timeUp)
+    // Waits for the end of the game, looking every `poll`; the frame that shows it (empty when
+    // none came), and whether it ended by time.
+    Image WaitGameOver(std::chrono::milliseconds limit, bool& timeUp, std::chrono::milliseconds poll = 100ms)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             Image shot = Shot();
             timeUp = ShowsReason(m_timeUp, Logical(shot));
             if (timeUp || ShowsReason(m_noMoves, Logical(shot))) return shot;
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(poll);
         }
         return {};
     }
@@ -137,7 +144,8 @@ protected:
             const bool played = PlayMoves(moves);
             const Image lastStill = WaitStill(500ms, {kTimeBar});
             bool timeUp = false;
-            const Image over = WaitGameOver(played ? 90s : 1s, timeUp);
+            // Looked for often: the name window soon covers the frame of the end.
+            const Image over = WaitGameOver(played ? 90s : 1s, timeUp, 20ms);
             if (!over.pixels.empty() && !timeUp) continue;  // no move left
             EXPECT_TRUE(played) << "could not read the board or find a move";
             EXPECT_FALSE(over.pixels.empty()) << "the game did not end by time";
