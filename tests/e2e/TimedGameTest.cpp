@@ -81,9 +81,8 @@ TEST_F(TimedGameTest, AClockRateItCannotTakeIsSaidInOneLineAndTheClockKeepsRealT
     StartLevel(kLevel3Button);
     WaitStill(300ms, {kTimeBar});
     // From one tick of the bar to the next: 1.5 s of real time; 750 ms at any faster rate.
-    auto tick = [this] {
-        const Image before = Shot();
-        const int length = BarLength(Logical(before));
+    auto nextTick = [this] {
+        const int length = BarLength(Logical(Shot()));
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < deadline) {
             if (BarLength(Logical(Shot())) != length) return true;
@@ -91,9 +90,9 @@ TEST_F(TimedGameTest, AClockRateItCannotTakeIsSaidInOneLineAndTheClockKeepsRealT
         }
         return false;
     };
-    ASSERT_TRUE(tick()) << "the bar did not drain";
+    ASSERT_TRUE(nextTick()) << "the bar did not drain";
     const auto first = std::chrono::steady_clock::now();
-    ASSERT_TRUE(tick()) << "the bar did not drain";
+    ASSERT_TRUE(nextTick()) << "the bar did not drain";
     EXPECT_GE(std::chrono::steady_clock::now() - first, 1200ms) << "the bar drained faster than in real time";
     CloseAndExpectStatusZero();
 }
