@@ -29,11 +29,11 @@ inline bool Readable(const BoardKinds& kinds)
 }
 
 // Clock rates for the timed games (E2eTest::m_clockRate). The eleven moves of a game played
-// to a place in the default list, each read from the screen and dragged in real time, still
-// fit into level 3's time at twice its speed; one move fits at eight times, when the whole
-// bar lasts about 4 s. The half second between the end of a game and its name window, into
-// which a test sends a quit, is 250 ms at twice the speed.
-inline constexpr int kPlayingRate = 2, kOneMoveRate = 8, kQuitInThePauseRate = 2;
+// to a place in the default list, each read from the screen and dragged in real time, keep
+// real time: at twice the speed a low-scoring game on a small machine left only a second or
+// two. One move fits at four times, when the whole bar lasts about 8 s. The half second
+// between the end of a game and its name window, into which a test sends a quit, stays real.
+inline constexpr int kPlayingRate = 1, kOneMoveRate = 4, kQuitInThePauseRate = 1;
 
 // A name of the high score screen's rows: x 48 on, 20 pixels of the font high.
 inline constexpr int kNameLeft = 48, kNameRight = 150, kFirstRow = 50, kRowHeight = 23, kGlyphHeight = 20;
