@@ -123,6 +123,9 @@ void GameFlow::Step(std::uint32_t now)
         for (auto it = m_queuedByStep.rbegin(); it != m_queuedByStep.rend(); ++it) m_steps.push_front(std::move(*it));
         m_queuedByStep.clear();
     }
+    // A deadline left from a move long over must not hold back the next one (tick counts
+    // compare only within 24 days).
+    if (m_steps.empty()) m_due.reset();
     m_stepping = false;
 }
 

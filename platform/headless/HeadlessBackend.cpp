@@ -74,8 +74,9 @@ std::optional<Message> HeadlessBackend::WaitMessage(std::optional<std::uint32_t>
 
 std::uint32_t HeadlessBackend::FrameRest(std::uint32_t now)
 {
+    // At most one frame: a rest that seems longer is one from before a jump of the clock.
     const auto rest = static_cast<std::int32_t>(m_restEnd - now);
-    return m_frameCount != 0 && rest > 0 ? static_cast<std::uint32_t>(rest) : 0;
+    return m_frameCount != 0 && rest > 0 && rest <= static_cast<std::int32_t>(kFrameMs) ? static_cast<std::uint32_t>(rest) : 0;
 }
 
 void HeadlessBackend::PlayWave(std::span<const unsigned char> wave)

@@ -423,3 +423,35 @@ TEST(GameFlowTest, StatusNumbersStandCentredInTheirBoxes)
 }
 
 }  // namespace
+
+namespace {
+
+// A move after the window stood for longer than tick counts compare (24 days): it runs at
+// once, as the first did, instead of waiting on the first move's old deadline.
+TEST(GameFlowTest, AMoveLongAfterTheLastRunsAtOnce)
+{
+    Game game;
+    auto& backend = game.Backend();
+    std::uint32_t before = 0;
+    game.Wait(1);
+    game.Then([&] {
+        game.Click(Centre(game.Flow().HintCellA()));
+        game.Click(Centre(game.Flow().HintCellB()));
+        game.Then([&] {
+            ASSERT_TRUE(game.Flow().LastSwapStood());
+            backend.SetTime(backend.TickCount() + 0x90000000u);
+            before = backend.TickCount();
+            game.Click(Centre(game.Flow().HintCellA()));
+            game.Click(Centre(game.Flow().HintCellB()));
+            game.Then([&] {
+                EXPECT_TRUE(game.Flow().LastSwapStood());
+                // A move and its cascade take seconds, not weeks.
+                EXPECT_LT(backend.TickCount() - before, 60'000u);
+            });
+        });
+    });
+    game.Run();
+    EXPECT_NE(before, 0u);
+}
+
+}  // namespace
