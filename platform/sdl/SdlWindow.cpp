@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #include "platform/sdl/NearestScaler.h"
 #include "platform/sdl/SdlBackend.h"
