@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Layout.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "tools/replay/Replay.h"
 
 namespace {
@@ -13,8 +12,6 @@ void BM_FlowStepDuringAMove(benchmark::State& state)
 {
     replay::ReplayGame game(1, 1);
     GameFlow& flow = game.Flow();
-    // The game's own headless backend, whose clock the replay's loop moves.
-    auto& clock = dynamic_cast<platform::headless::HeadlessBackend&>(platform::CurrentBackend());
     std::uint64_t steps = 0;
     std::uint64_t moves = 0;
     for (auto _ : state) {
@@ -29,9 +26,7 @@ void BM_FlowStepDuringAMove(benchmark::State& state)
             ++moves;
             state.ResumeTiming();
         }
-        const auto wait = static_cast<std::int32_t>(*flow.StepDue() - clock.TickCount());
-        if (wait > 0) clock.Advance(static_cast<std::uint32_t>(wait));
-        flow.Step(clock.TickCount());
+        game.StepOnce();
         ++steps;
     }
     state.counters["steps_per_move"] = benchmark::Counter(static_cast<double>(steps) / static_cast<double>(moves));

@@ -210,13 +210,14 @@ void ReplayGame::Press(int cell)
     Settle();
 }
 
-void ReplayGame::Settle()
+bool ReplayGame::StepOnce()
 {
-    while (const auto due = m_flow.StepDue()) {
-        const auto wait = static_cast<std::int32_t>(*due - m_headless->TickCount());
-        if (wait > 0) m_headless->Advance(static_cast<std::uint32_t>(wait));
-        m_flow.Step(m_headless->TickCount());
-    }
+    const auto due = m_flow.StepDue();
+    if (!due) return false;
+    const auto wait = static_cast<std::int32_t>(*due - m_headless->TickCount());
+    if (wait > 0) m_headless->Advance(static_cast<std::uint32_t>(wait));
+    m_flow.Step(m_headless->TickCount());
+    return true;
 }
 
 bool ReplayGame::PlaySwap(int a, int b, std::ostream& out)

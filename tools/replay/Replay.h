@@ -83,6 +83,9 @@ public:
     bool PlayFoundMove(std::ostream& out);
 
     bool MoveLeft() const { return m_flow.MoveFound() && !m_flow.IsOver(); }
+    // One turn of the replay's loop: the virtual clock moves on to the flow's next deadline
+    // and that step runs. False, doing nothing, when nothing moves.
+    bool StepOnce();
     std::uint32_t Score() const { return m_flow.Score().m_points; }
     std::uint32_t BarValue() const { return m_flow.Bar().m_value; }
     std::uint32_t Bonuses() const { return m_bonuses; }
@@ -100,9 +103,8 @@ private:
     bool PanelShown() const override { return false; }
 
     void Press(int cell);
-    // The replay's loop: runs what moves step by step on the virtual clock, from deadline to
-    // deadline, until nothing moves.
-    void Settle();
+    // The replay's loop: runs what moves, step by step, until nothing moves.
+    void Settle() { while (StepOnce()) {} }
 
     // First: the board seeds rand() from the clock as it is built.
     platform::headless::ScopedHeadless m_headless;
