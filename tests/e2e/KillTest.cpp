@@ -48,7 +48,7 @@ TEST_F(KillTest, KilledDuringAGame)
     StartGame();
     ASSERT_TRUE(Ok()) << m_game.Stderr();
     StartLevel(kLevel3Button);
-    ASSERT_TRUE(PlayMoves(2));
+    ASSERT_EQ(PlayMoves(2), Played::kAll);
     KillAndRestart();
     ExpectListsIntact(false);
     CloseAndExpectStatusZero();

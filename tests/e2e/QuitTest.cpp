@@ -58,7 +58,7 @@ protected:
         StartGame();
         ASSERT_TRUE(Ok()) << m_game.Stderr();
         StartLevel(kLevel3Button);
-        ASSERT_TRUE(PlayMoves(1)) << "could not read the board or find a move";
+        ASSERT_EQ(PlayMoves(1), Played::kAll) << "could not read the board or find a move";
     }
 
     // Waits for the end of the game and for the window it asks the name in, which gets the

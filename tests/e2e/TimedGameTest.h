@@ -47,9 +47,13 @@ protected:
         Click(button);
     }
 
-    // Plays `count` moves the search finds, each once the board is at rest; true when all were
-    // made. On false, ADD_FAILURE has said what the board showed and the screenshot is saved.
-    bool PlayMoves(int count)
+    // How a run of moves ended: all made, the game over before them (its board ran out of
+    // moves, and its name window may already hide it), or stuck on a board it could not read.
+    enum class Played { kAll, kGameOver, kStuck };
+
+    // Plays `count` moves the search finds, each once the board is at rest. On kStuck,
+    // ADD_FAILURE has said what the board showed and the screenshot is saved.
+    Played PlayMoves(int count)
     {
         std::optional<std::pair<int, int>> last;
         int redrags = 0;
@@ -58,6 +62,7 @@ protected:
             BoardKinds kinds = Board(shot);
             // A frame between two steps of a slow animation may have looked still.
             for (int tries = 0; !Readable(kinds) && tries < 3; ++tries) {
+                if (ShowsGameOver(shot)) return Played::kGameOver;
                 shot = WaitStill(500ms, {kTimeBar});
                 kinds = Board(shot);
             }
@@ -69,6 +74,7 @@ protected:
                 Drag(CellCentre(last->first), CellCentre(last->second));
                 continue;
             }
+            if (!Readable(kinds) && ShowsGameOver(shot)) return Played::kGameOver;
             const auto move = Readable(kinds) ? BoardReader::FindMove(kinds) : std::nullopt;
             if (!move) {
                 const std::filesystem::path saved = std::filesystem::current_path() / "e2e-play-moves-actual.png";
@@ -78,13 +84,21 @@ protected:
                 ADD_FAILURE() << "after " << made << " of " << count << " moves: "
                               << (Readable(kinds) ? "the board read has no move" : "cells not read:" + cells)
                               << "; the screenshot is in " << saved;
-                return false;
+                return Played::kStuck;
             }
             Drag(CellCentre(move->first), CellCentre(move->second));
             last = move;
             ++made;
         }
-        return true;
+        return Played::kAll;
+    }
+
+    // Whether the game shows its end: either reason under the words Game Over, or the name
+    // window that follows half a second later and covers them.
+    bool ShowsGameOver(const Image& shot) const
+    {
+        const Image logical = Logical(shot);
+        return ShowsReason(m_timeUp, logical) || ShowsReason(m_noMoves, logical) || Windows().size() >= 2;
     }
 
     static std::vector<int> Unreadable(const BoardKinds& kinds)
@@ -141,7 +155,10 @@ protected:
                 if (!Ok()) break;
             }
             StartLevel(kLevel3Button);
-            const bool played = PlayMoves(moves);
+            const Played outcome = PlayMoves(moves);
+            // A board that ran out of moves among them: its game may even have made the list.
+            if (outcome == Played::kGameOver) continue;
+            const bool played = outcome == Played::kAll;
             const Image lastStill = WaitStill(500ms, {kTimeBar});
             bool timeUp = false;
             // Looked for often: the name window soon covers the frame of the end.
