@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "controls/ControlsHost.h"
+
 namespace {
 
 enum class Menu { None, Game, Level, HighScore, Help };
@@ -106,7 +108,7 @@ const ControlRow kControls[] = {
 
 }  // namespace
 
-ControlSet::ControlSet(ControlsHost& host)
+ControlSet::ControlSet(ControlsHost& host) : m_host(&host)
 {
     m_owned.reserve(std::size(kControls));
     for (const ControlRow& row : kControls) m_owned.push_back(row.make(*this, host, row));
@@ -159,7 +161,11 @@ bool ControlSet::OfferMouseDown(std::size_t first, std::int32_t x, std::int32_t 
         // A control that holds its pressed look holds the rest of the press with it: the
         // controls after it (the menu that closes) see the press once its action has run.
         if (control.TakeHold()) {
-            control.AfterHold([this, i, x, y] { OfferMouseDown(i + 1, x, y); });
+            control.AfterHold([this, i, x, y] {
+                // What the held action changed shows with the frame of a later taker (the
+                // menu that closes) or, when none takes the press, with one of its own.
+                if (!OfferMouseDown(i + 1, x, y) && m_host != nullptr) m_host->RenderFrame(false);
+            });
             break;
         }
     }

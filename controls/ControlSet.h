@@ -21,7 +21,8 @@ public:
     // Builds every control in the table's order, fills the menus and selects level 1.
     // Nothing is drawn or loaded: LoadControlImages follows at the first paint.
     explicit ControlSet(ControlsHost& host);
-    // A set of other controls, walked in the order given; the members below stay null.
+    // A set of other controls, walked in the order given; the members below stay null, and
+    // a held press that no later control takes draws no frame of its own.
     explicit ControlSet(std::vector<std::unique_ptr<ImageButton>> controls);
     // The controls go the last built first.
     ~ControlSet();
@@ -67,6 +68,7 @@ private:
     // Offers the press to the controls from `first` on.
     bool OfferMouseDown(std::size_t first, std::int32_t x, std::int32_t y);
 
+    ControlsHost* m_host = nullptr;  // none for a set of other controls
     std::vector<std::unique_ptr<ImageButton>> m_owned;
     std::vector<LevelButton*> m_levelButtons;
 };

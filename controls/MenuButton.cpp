@@ -32,7 +32,7 @@ bool MenuButton::OnMouseDown(std::int32_t x, std::int32_t y)
         Host().RenderFrame(false);
         return true;
     }
-    Host().RenderFrame(false);
+    // A press elsewhere leaves this tab's look as it was: nothing of it to show.
     return false;
 }
 

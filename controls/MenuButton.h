@@ -16,8 +16,7 @@ public:
     void AddChild(ImageButton* child) { m_children.push_back(child); }
 
     // Open: closes, wherever the press is, and takes it. Closed: opens on a tab hit with
-    // the click; otherwise only redraws (so a press taken by an earlier control shows at
-    // once) and declines.
+    // the click; otherwise declines and draws nothing (each control shows its own change).
     bool OnMouseDown(std::int32_t x, std::int32_t y) override;
     // A release never closes a menu.
     bool OnMouseUp(std::int32_t x, std::int32_t y) override;

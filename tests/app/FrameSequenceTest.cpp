@@ -3,7 +3,11 @@
 // their times and the score pin the sequence the game shows, so that a change in how the
 // animations are driven cannot change what a player sees or hears. A shown frame makes the
 // loop rest one refresh before it takes the next input or step; frames that one handler
-// draws one after another (each tab redraws on every press) share that rest.
+// draws one after another share that rest. A press on the board draws no frame of the tabs
+// it missed, so the second press's move starts (and clicks) as the press is taken, one
+// refresh sooner than when each press first drew four unchanged frames; every later sound
+// and the end of each script came one refresh (16 ms) sooner with it, the time bar's tick
+// (fixed by its timer, not by the press) stays where it was.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -157,20 +161,20 @@ const Case kCases[] = {
          std::srand(SeedForCrosses(6));
          return std::pair{58, 59};
      },
-     {114, 16469945932727727424ull, {{1, 16}, {1, 64}, {5, 416}, {4, 1100}, {5, 1116}, {4, 1800}, {4, 1944}}, 70, 19, 1992, "Tib"}},
+     {106, 9004085054684343744ull, {{1, 16}, {1, 48}, {5, 400}, {4, 1084}, {5, 1100}, {4, 1784}, {4, 1928}}, 70, 19, 1976, "Tib"}},
     {"BonusFromTheFirstClearing", 2,
      [](Game& game) {
          game.Flow().Score().m_points = 400;
          game.Flow().Bar().m_value = 219;
          return std::pair{game.Flow().HintCellA()->m_index, game.Flow().HintCellB()->m_index};
      },
-     {136, 9317372290316433090ull, {{1, 16}, {1, 64}, {2, 416}}, 451, 112, 2160, "Tib"}},
+     {128, 4180430102769314754ull, {{1, 16}, {1, 48}, {2, 400}}, 451, 112, 2144, "Tib"}},
     {"RejectedSwapThatEndsTheGame", 1,
      [](Game& game) {
          SetBoard(game.Flow(), kNoMoveBoard);
          return std::pair{0, 1};
      },
-     {59, 4023820186345223041ull, {{1, 16}, {1, 64}, {6, 432}, {3, 816}}, 0, 5, 1332, "Tib"}},
+     {51, 1371837205028594569ull, {{1, 16}, {1, 48}, {6, 416}, {3, 800}}, 0, 5, 1316, "Tib"}},
     {"TimeUpWithTheBestScoreAndANameTyped", 2,
      [](Game& game) {
          // A swap that slides back, then the first tick empties the bar: the score tops the list.
@@ -179,7 +183,7 @@ const Case kCases[] = {
          const auto [a, b] = harness::RejectedSwap(game.Flow().GetBoard());
          return std::pair{a->m_index, b->m_index};
      },
-     {62, 3055247959901463025ull, {{1, 16}, {1, 64}, {6, 432}, {3, 1500}}, 2000, 5, 4032, "Ana"},
+     {54, 562218039067538865ull, {{1, 16}, {1, 48}, {6, 416}, {3, 1500}}, 2000, 5, 4016, "Ana"},
      [](Game& game) {
          game.Wait(2500);
          game.Backend().PostInput(platform::Message{.type = platform::MessageType::TextInput, .text = "Ana"});
