@@ -181,10 +181,12 @@ void GameDialog::OnLButtonDown(std::uint32_t /*keyFlags*/, std::int32_t x, std::
 {
     const Point point = ToLogical(x, y);
     m_flow.BeginPress();
+    const bool panelShown = PanelShown();
     // The panels take every press while shown; the controls are all offered it.
     if (m_highScorePanel.HandleClick(point.x, point.y) || m_aboutPanel.OnMouseDown(point.x, point.y) ||
         m_controls.DispatchMouseDown(point.x, point.y)) {
         m_flow.ConsumePress();
+        if (panelShown && !PanelShown()) m_flow.PanelClosed();
         return;
     }
     m_flow.PressBoard(point.x, point.y);
@@ -257,4 +259,14 @@ void GameDialog::SelectLevel(std::uint32_t level)
     m_bestScore = m_highScores.BestScore(static_cast<int>(level));
 }
 
-void GameDialog::ShowHighScores(std::uint32_t level) { m_highScorePanel.Open(static_cast<int>(level), &m_highScores); }
+void GameDialog::ShowAbout()
+{
+    m_flow.PanelOpened();
+    m_aboutPanel.Show();
+}
+
+void GameDialog::ShowHighScores(std::uint32_t level)
+{
+    m_flow.PanelOpened();
+    m_highScorePanel.Open(static_cast<int>(level), &m_highScores);
+}

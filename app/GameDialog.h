@@ -76,7 +76,7 @@ private:
     void SelectLevel(std::uint32_t level) override;
     void StartTimeBar() override { m_flow.Bar().Start(); }
     void StopHintTimer() override { m_flow.HideHint(); }
-    void ShowAbout() override { m_aboutPanel.Show(); }
+    void ShowAbout() override;
     void ShowHighScores(std::uint32_t level) override;
     void Hold(std::uint32_t ms, std::function<void()> then) override { m_flow.Hold(ms, std::move(then)); }
 

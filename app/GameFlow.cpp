@@ -224,6 +224,8 @@ void GameFlow::StartGame(bool clearPause, std::uint32_t step2, std::uint32_t ste
     m_timeBar.Restart();
     m_hintShown = false;
     if (m_level == 1) m_timeBar.Stop();
+    // A restart under a panel or a pause starts the bar's beat, but no tick could drain it yet.
+    if (m_board.IsPaused() || m_view.PanelShown()) m_timeBar.Suspend();
     RestartHintTimer();
     // A board without a move ends the game at the next input.
     FindMove();
@@ -260,6 +262,13 @@ void GameFlow::OnHintTimer(platform::WindowHandle, std::uint32_t, std::uint32_t,
     // This frame still shows no hint; the next one does.
     m_view.RenderFrame(false);
     m_hintShown = true;
+}
+
+void GameFlow::PanelOpened() { m_timeBar.Suspend(); }
+
+void GameFlow::PanelClosed()
+{
+    if (!m_timeBar.m_untimed && !IsPaused() && !IsOver()) m_timeBar.Start();
 }
 
 bool GameFlow::TickOnlyRedraws() const { return m_board.IsPaused() || IsOver() || m_view.PanelShown(); }
@@ -314,6 +323,8 @@ void GameFlow::GameOver(bool timeUp)
     m_noMoreMoves = !timeUp;
     Play(kSoundGameOver);
     m_hintTimer.Stop();
+    // Every tick from here on could only draw the same frame again; a new game starts it anew.
+    m_timeBar.Stop();
     m_hintShown = false;
     m_board.SetPaused(false);
     Queue([this] {

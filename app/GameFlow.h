@@ -57,6 +57,11 @@ public:
     // Stops the hint timer and takes a hint already shown off the board: a panel that opens
     // over the game, like a pause, leaves no hint behind until the next restart of the timer.
     void HideHint();
+    // A panel (About, high scores) now lies over the game, or the last one has gone: under it
+    // the time bar's timer fires no tick (one could only redraw) but keeps its beat, and once
+    // it has gone a timed game that runs goes on with that beat.
+    void PanelOpened();
+    void PanelClosed();
     void OnHintTimer(platform::WindowHandle window, std::uint32_t message, std::uint32_t eventId,
                      std::uint32_t time);
 

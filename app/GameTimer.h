@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 
 #include "platform/Timers.h"
 
@@ -45,21 +46,41 @@ public:
         (m_owner->*m_callback)(window, message, m_eventId, time);
     }
 
-    // A running timer keeps its id and its current period.
+    // A running timer keeps its id and its current period; a suspended one goes on from the
+    // schedule it had; a stopped one starts a schedule of its own, a period from now.
     void Start()
     {
-        if (m_id == 0) m_id = platform::SetTimer(m_window, m_eventId, m_period, TimerProc);
+        if (m_id != 0) return;
+        if (m_suspendedDue) {
+            m_id = platform::SetTimerOnSchedule(m_window, m_eventId, m_period, TimerProc, *m_suspendedDue);
+            m_suspendedDue.reset();
+        } else {
+            m_id = platform::SetTimer(m_window, m_eventId, m_period, TimerProc);
+        }
     }
 
+    // Forgets the schedule too.
     void Stop()
     {
+        m_suspendedDue.reset();
         if (m_id != 0) {
             platform::KillTimer(m_window, m_id);
             m_id = 0;
         }
     }
 
+    // Stops firing, and wakes nobody, while keeping the schedule for the next Start, as if
+    // it had run on meanwhile. A timer not running stays as it is.
+    void Suspend()
+    {
+        if (m_id == 0) return;
+        const std::optional<std::uint32_t> due = platform::TimerDue(m_window, m_id);
+        Stop();
+        m_suspendedDue = due;
+    }
+
     bool IsRunning() const { return m_id != 0; }
+    bool IsSuspended() const { return m_suspendedDue.has_value(); }
 
     // A thread timer: no window, so the platform chooses the id.
     platform::WindowHandle m_window = nullptr;
@@ -67,4 +88,7 @@ public:
     std::uint32_t m_period;
     Callback m_callback;
     Owner* m_owner;
+
+private:
+    std::optional<std::uint32_t> m_suspendedDue;  // the next firing of a suspended schedule
 };

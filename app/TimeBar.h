@@ -28,8 +28,12 @@ public:
     // Draws the green fill and the picture over it into the back buffer; no flip.
     void Draw();
 
+    // Start goes on from a suspended schedule (see CallbackTimer).
     void Start() { m_tickTimer.Start(); }
     void Stop() { m_tickTimer.Stop(); }
+    // While a tick could only redraw (under a panel, paused by a restart): no firing, the
+    // schedule kept.
+    void Suspend() { m_tickTimer.Suspend(); }
     // Empty (untimed) or half full, drawn, and the tick timer started.
     void Restart();
     // Fills by points / 5; a full bar runs the BONUS before the bar is drawn again.

@@ -49,6 +49,18 @@ std::uint32_t FreshId()
     }
 }
 
+
+std::uint32_t Add(WindowHandle window, std::uint32_t eventId, std::uint32_t period, TimerProc proc,
+                  std::uint32_t due)
+{
+    if (window != nullptr) {
+        KillTimer(window, eventId);
+    }
+    const std::uint32_t id = window != nullptr ? eventId : FreshId();
+    g_table.push_back(Timer{window, id, period, proc, due, g_nextOrder++});
+    return id;
+}
+
 }  // namespace
 
 std::uint32_t SetTimer(WindowHandle window, std::uint32_t eventId, std::uint32_t periodMs, TimerProc proc)
@@ -56,14 +68,28 @@ std::uint32_t SetTimer(WindowHandle window, std::uint32_t eventId, std::uint32_t
     if (proc == nullptr) return 0;
     if (window != nullptr && eventId == 0) return 0;
     const std::uint32_t period = std::clamp(periodMs, kMinPeriod, kMaxPeriod);
-    const std::uint32_t now = platform::GetTickCount();
+    return Add(window, eventId, period, proc, platform::GetTickCount() + period);
+}
 
-    if (window != nullptr) {
-        KillTimer(window, eventId);
-    }
-    const std::uint32_t id = window != nullptr ? eventId : FreshId();
-    g_table.push_back(Timer{window, id, period, proc, now + period, g_nextOrder++});
-    return id;
+std::uint32_t SetTimerOnSchedule(WindowHandle window, std::uint32_t eventId, std::uint32_t periodMs, TimerProc proc,
+                                 std::uint32_t due)
+{
+    if (proc == nullptr) return 0;
+    if (window != nullptr && eventId == 0) return 0;
+    const std::uint32_t period = std::clamp(periodMs, kMinPeriod, kMaxPeriod);
+    const std::uint32_t now = platform::GetTickCount();
+    // The distance from now to the schedule's next point, whether `due` lies behind or ahead.
+    const std::int64_t ahead = -static_cast<std::int64_t>(Lateness(now, due));
+    const std::int64_t offset = ((ahead % period) + period) % period;
+    return Add(window, eventId, period, proc, now + static_cast<std::uint32_t>(offset));
+}
+
+std::optional<std::uint32_t> TimerDue(WindowHandle window, std::uint32_t id)
+{
+    const auto found = std::find_if(g_table.begin(), g_table.end(),
+                                    [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (found == g_table.end()) return std::nullopt;
+    return found->due;
 }
 
 bool KillTimer(WindowHandle window, std::uint32_t id)

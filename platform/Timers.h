@@ -21,6 +21,15 @@ using TimerProc = void (*)(WindowHandle window, std::uint32_t message, std::uint
 // with event id 0).
 std::uint32_t SetTimer(WindowHandle window, std::uint32_t eventId, std::uint32_t periodMs, TimerProc proc);
 
+// As SetTimer, but on the schedule of `due`, a tick count at which the timer would fire
+// (and every `periodMs` before and after it): the first firing is the first point of that
+// schedule at or after now, so a timer stopped and set again this way keeps its beat.
+std::uint32_t SetTimerOnSchedule(WindowHandle window, std::uint32_t eventId, std::uint32_t periodMs, TimerProc proc,
+                                 std::uint32_t due);
+
+// The tick count at which a running timer fires next; nothing for an unknown id.
+std::optional<std::uint32_t> TimerDue(WindowHandle window, std::uint32_t id);
+
 // Stops the timer; an unknown id is harmless. Returns whether a timer was stopped.
 bool KillTimer(WindowHandle window, std::uint32_t id);
 

@@ -7,7 +7,9 @@
 // it missed, so the second press's move starts (and clicks) as the press is taken, one
 // refresh sooner than when each press first drew four unchanged frames; every later sound
 // and the end of each script came one refresh (16 ms) sooner with it, the time bar's tick
-// (fixed by its timer, not by the press) stays where it was.
+// (fixed by its timer, not by the press) stays where it was. Once a game is over its bar's
+// timer stops, so the tick that only drew the ended game again (at 3000 ms, while the name
+// was asked for) is gone from the time-up sequence.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -183,7 +185,7 @@ const Case kCases[] = {
          const auto [a, b] = harness::RejectedSwap(game.Flow().GetBoard());
          return std::pair{a->m_index, b->m_index};
      },
-     {54, 562218039067538865ull, {{1, 16}, {1, 48}, {6, 416}, {3, 1500}}, 2000, 5, 4016, "Ana"},
+     {53, 5752858020293071084ull, {{1, 16}, {1, 48}, {6, 416}, {3, 1500}}, 2000, 5, 4016, "Ana"},
      [](Game& game) {
          game.Wait(2500);
          game.Backend().PostInput(platform::Message{.type = platform::MessageType::TextInput, .text = "Ana"});

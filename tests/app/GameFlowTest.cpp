@@ -291,7 +291,8 @@ TEST(GameFlowTest, TicksDrainOnlyWhilePlaying)
         std::string state;
         std::function<void(Game&)> enter;
         std::uint32_t drained;  // over three ticks
-        bool ticking = true;    // the tick timer runs (a pause stops it)
+        // The tick timer fires; where a tick could only redraw (paused, over) none does.
+        bool ticking = true;
     };
     const Case cases[] = {
         {"playing on level 2", [](Game&) {}, 9},
@@ -300,8 +301,8 @@ TEST(GameFlowTest, TicksDrainOnlyWhilePlaying)
         {"paused, then restarted: the pause holds", [](Game& g) {
              g.Window().Pause();
              g.Window().RestartGame();
-         }, 0},
-        {"over", [](Game& g) { g.Window().GameOver(false); }, 0},
+         }, 0, false},
+        {"over", [](Game& g) { g.Window().GameOver(false); }, 0, false},
         {"focus lost", [](Game& g) { g.Backend().PostInput(platform::Message{.type = MessageType::KillFocus}); }, 9},
     };
     for (const Case& c : cases) {

@@ -259,4 +259,38 @@ TEST_F(TimersTest, WindowTimerUsesTheEventIdAndIsReplacedBySameId)
     EXPECT_EQ(g_firings.size(), 1u);
 }
 
+TEST_F(TimersTest, ATimerSetOnAScheduleFiresFirstAtItsNextPointAtOrAfterNow)
+{
+    struct Case {
+        const char* rule;
+        std::uint32_t now;
+        std::uint32_t due;    // a point of the schedule
+        std::uint32_t first;  // when it fires first
+    };
+    const Case cases[] = {
+        {"a point behind now: the next one ahead", 10'000, 9'000, 10'500},
+        {"many periods behind", 10'000, 1'100, 10'100},
+        {"the point is now: at once", 10'000, 8'500, 10'000},
+        {"a point ahead within a period: there", 10'000, 10'200, 10'200},
+        {"a point more than a period ahead: the earliest at or after now", 10'000, 14'200, 11'200},
+        {"across the wrap", 0xFFFF'FF00u, 0xFFFF'FF00u - 1'400, 0xFFFF'FF00u + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        g_firings.clear();
+        platform::timers::KillAll();
+        m_headless->SetTime(c.now);
+        const std::uint32_t id = platform::SetTimerOnSchedule(nullptr, 0, 1'500, RecordingProc, c.due);
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(platform::TimerDue(nullptr, id), c.first);
+        DispatchDue();
+        RunFor(1'500 + (c.first - c.now));
+        ASSERT_EQ(g_firings.size(), 2u);
+        EXPECT_EQ(g_firings[0].time, c.first);
+        EXPECT_EQ(g_firings[1].time, c.first + 1'500) << "then every period, as any timer";
+    }
+    EXPECT_EQ(platform::SetTimerOnSchedule(nullptr, 0, 1'500, nullptr, 0), 0u) << "no procedure";
+    EXPECT_FALSE(platform::TimerDue(nullptr, 0xDEAD).has_value()) << "an unknown id";
+}
+
 }  // namespace
