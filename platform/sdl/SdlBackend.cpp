@@ -166,10 +166,15 @@ SdlBackend::~SdlBackend()
 
 int SdlBackend::WatchEvent(void* backend, SDL_Event* event)
 {
+    auto& self = *static_cast<SdlBackend*>(backend);
+    // A close that waits is counted as it is queued, so that asking for one searches nothing.
+    if (self.IsMainClose(*event)) {
+        self.m_closesQueued.fetch_add(1);
+        return 0;
+    }
     // Only the thread that pumps X events sends these; the restart comes from another thread.
     const XEvent* x = X11EventOf(*event);
     if (x == nullptr || x->type != DestroyNotify) return 0;
-    auto& self = *static_cast<SdlBackend*>(backend);
     if (const OpenWindow* open = self.OpenWindowOfX(x->xdestroywindow.window)) {
         open->window->MarkVanished();
         if (open == &self.m_windows.front()) self.m_mainVanished = true;
@@ -189,22 +194,22 @@ std::uint32_t SdlBackend::FrameRest(std::uint32_t /*now*/)
     return static_cast<std::uint32_t>(m_clock.GameMs(rest));
 }
 
+bool SdlBackend::IsMainClose(const SDL_Event& event) const
+{
+    if (event.type == SDL_QUIT) return true;
+    // Window events come only from the thread that pumps, the one that makes the windows.
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && !m_windows.empty() &&
+           event.window.windowID == m_windows.front().id;
+}
+
 bool SdlBackend::Ending()
 {
     if (m_ending || m_windows.empty()) return m_ending;
-    // The events stay queued: the loop handles the close as usual once the handler returns.
+    // The pump queues what the display and the signals sent, and the watch counts the closes
+    // among them; the events stay queued, and the loop handles the close as usual once the
+    // handler returns.
     SDL_PumpEvents();
-    if (m_mainVanished || SDL_HasEvent(SDL_QUIT)) {
-        m_ending = true;
-        return true;
-    }
-    SDL_Event events[32];
-    const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-    for (int i = 0; i < count; ++i) {
-        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && events[i].window.windowID == m_windows.front().id) {
-            m_ending = true;
-        }
-    }
+    if (m_mainVanished || m_closesQueued.load() > 0) m_ending = true;
     return m_ending;
 }
 
@@ -389,6 +394,12 @@ std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
 std::optional<Message> SdlBackend::Take(const SDL_Event& event)
 {
     if (event.type == m_restartEvent) m_restartQueued = false;  // a restart asked for now is a new one
+    if (IsMainClose(event)) {
+        // Taken from the queue: it no longer waits.
+        int queued = m_closesQueued.load();
+        while (queued > 0 && !m_closesQueued.compare_exchange_weak(queued, queued - 1)) {
+        }
+    }
     if (const XEvent* x = X11EventOf(event)) {
         // SDL turns each X press into its key event right after this one.
         if (x->type == KeyPress) m_lastPressedKey = x->xkey.keycode;

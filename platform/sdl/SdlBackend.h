@@ -106,6 +106,8 @@ private:
     // Sees every event as SDL queues it: marks a window that another client destroyed at once,
     // so that nothing is drawn into it any more while the handler that runs goes on.
     static int WatchEvent(void* backend, SDL_Event* event);
+    // A quit, or the main window's close box.
+    bool IsMainClose(const SDL_Event& event) const;
 
     SdlLibrary m_library;  // first member: SDL is shut down after everything else
     GameClock m_clock;
@@ -117,6 +119,9 @@ private:
     bool m_mainVanished = false;  // another client destroyed the main window
     // A restart event waits in SDL's queue: the signals that come meanwhile are one with it.
     std::atomic<bool> m_restartQueued{false};
+    // Quits and closes of the main window in SDL's queue, counted by the watch as they come
+    // (from any thread) and by Take as they go.
+    std::atomic<int> m_closesQueued{0};
     // X11 keycodes: the key of the last press SDL saw, and the keys held since they closed
     // a dialog, whose presses and repeats are dropped until they are released.
     unsigned m_lastPressedKey = 0;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,6 +306,87 @@ TEST_F(SdlRealWindow, AnEndAskedForWhileSomethingMovesIsSeenAndStaysQueuedForThe
         SDL_PumpEvents();
         EXPECT_TRUE(SDL_HasEvent(viaQuit ? SDL_QUIT : SDL_WINDOWEVENT));
     }
+}
+
+// Every way the player or the session ends the game is seen at once, also behind a flood of
+// input that waits in the queue; a close the loop has already taken no longer waits.
+TEST_F(SdlRealWindow, AnEndFromEveryQuarterIsSeenBehindAFloodOfInputUntilTheLoopTakesIt)
+{
+    struct Case {
+        const char* way;
+        void (*ask)(SdlWindow& main);
+    };
+    const Case cases[] = {
+        {"the close box",
+         [](SdlWindow& main) {
+             SDL_Event event{};
+             event.type = SDL_WINDOWEVENT;
+             event.window.event = SDL_WINDOWEVENT_CLOSE;
+             event.window.windowID = SDL_GetWindowID(main.Handle());
+             SDL_PushEvent(&event);
+         }},
+        {"a quit from the session",
+         [](SdlWindow&) {
+             SDL_Event event{};
+             event.type = SDL_QUIT;
+             SDL_PushEvent(&event);
+         }},
+        // kill, not raise: the signal goes to the process, as from outside.
+        {"SIGTERM", [](SdlWindow&) { ASSERT_EQ(kill(getpid(), SIGTERM), 0); }},
+        {"SIGINT", [](SdlWindow&) { ASSERT_EQ(kill(getpid(), SIGINT), 0); }},
+        {"SIGHUP", [](SdlWindow&) { ASSERT_EQ(kill(getpid(), SIGHUP), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        m_windows.clear();
+        m_backend.reset();
+        std::string error;
+        m_backend = SdlBackend::Create(error);
+        ASSERT_NE(m_backend, nullptr) << error;
+        platform::SetBackend(m_backend.get());
+        SdlWindow* main = Open(m_main, Desc());
+        ASSERT_NE(main, nullptr);
+        while (m_backend->WaitMessage(0)) {
+        }
+        EXPECT_FALSE(m_backend->CloseWaiting());
+
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(main->Handle());
+        for (int i = 0; i < 20000; ++i) SDL_PushEvent(&motion);
+        c.ask(*main);
+        bool seen = false;
+        // A signal reaches the process at once, but give it a moment on a loaded machine.
+        for (int i = 0; i < 100 && !seen; ++i) {
+            seen = m_backend->CloseWaiting();
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(seen);
+        std::optional<Message> close;
+        while (std::optional<Message> m = m_backend->WaitMessage(0)) {
+            if (m->type == MessageType::Close) close = m;
+        }
+        ASSERT_TRUE(close.has_value()) << "the close did not stay queued for the loop";
+        EXPECT_EQ(close->target, &m_main);
+    }
+
+    // Taken by the loop before anything asked: nothing waits any more.
+    m_windows.clear();
+    m_backend.reset();
+    std::string error;
+    m_backend = SdlBackend::Create(error);
+    ASSERT_NE(m_backend, nullptr) << error;
+    platform::SetBackend(m_backend.get());
+    ASSERT_NE(Open(m_main, Desc()), nullptr);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    std::optional<Message> taken;
+    while (std::optional<Message> m = m_backend->WaitMessage(0)) {
+        if (m->type == MessageType::Close) taken = m;
+    }
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_FALSE(m_backend->CloseWaiting());
 }
 
 TEST_F(SdlRealWindow, TypingIsOnOnlyWhileADialogAboveTheMainWindowIsOpen)
