@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cctype>
 #include <cstdio>
@@ -428,18 +427,11 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
     if (timeoutMs) timeoutMs = m_clock.RealMs(*timeoutMs);
     const Uint64 start = SDL_GetTicks64();
     for (;;) {
-        // The wait also ends when the sound device is due to close, so that it closes while
-        // the game waits for the player instead of staying open (and awake) until the next input.
         std::optional<Uint64> wait;
         if (timeoutMs) {
             const Uint64 elapsed = SDL_GetTicks64() - start;
             wait = elapsed >= *timeoutMs ? 0 : *timeoutMs - elapsed;
         }
-        const std::optional<SdlSound::Clock::duration> close = m_sound->TimeUntilClose();
-        const bool soundFirst = close.has_value() &&
-            (!wait || static_cast<Uint64>(std::chrono::ceil<std::chrono::milliseconds>(*close).count()) < *wait);
-        if (soundFirst) wait = static_cast<Uint64>(std::chrono::ceil<std::chrono::milliseconds>(*close).count());
-
         SDL_Event event;
         int got = 0;
         if (!wait) {
@@ -448,11 +440,7 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
             got = *wait == 0 ? SDL_PollEvent(&event)
                              : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(*wait, INT_MAX)));
         }
-        if (got == 0) {
-            m_sound->CloseIfQuiet();
-            if (!soundFirst) return std::nullopt;  // the time ran out
-            continue;
-        }
+        if (got == 0) return std::nullopt;  // the time ran out
         if (std::optional<Message> message = Take(event)) return message;
     }
 }

@@ -25,9 +25,110 @@ std::uint64_t BytesPerSecond(const SDL_AudioSpec& audio)
 
 }  // namespace
 
-SdlSound::~SdlSound() { CloseDevice(); }
+SdlSound::SdlSound(std::chrono::milliseconds quietBeforeClose)
+    : m_quietBeforeClose(quietBeforeClose), m_thread([this] { Run(); })
+{
+}
 
-std::uint32_t SdlSound::QueuedBytes() const { return m_device != 0 ? SDL_GetQueuedAudioSize(m_device) : 0; }
+SdlSound::~SdlSound()
+{
+    {
+        std::lock_guard mail(m_mailMutex);
+        m_stopping = true;
+    }
+    m_mail.notify_one();
+    m_thread.join();
+}
+
+void SdlSound::Play(std::span<const unsigned char> wave, Clock::time_point now)
+{
+    {
+        std::lock_guard mail(m_mailMutex);
+        m_next.push_back(Request{wave, now});
+        ++m_asked;
+    }
+    m_mail.notify_one();
+}
+
+void SdlSound::WaitUntilHandled()
+{
+    std::unique_lock mail(m_mailMutex);
+    const std::uint64_t asked = m_asked;
+    m_handled.wait(mail, [&] { return m_done >= asked || m_stopping; });
+}
+
+void SdlSound::Run()
+{
+    std::unique_lock mail(m_mailMutex);
+    while (!m_stopping) {
+        if (!m_next.empty()) {
+            const Request request = m_next.front();
+            m_next.pop_front();
+            mail.unlock();
+            {
+                std::lock_guard device(m_deviceMutex);
+                PlayNow(request);
+            }
+            mail.lock();
+            ++m_done;
+            m_handled.notify_all();
+            continue;
+        }
+        std::optional<Clock::time_point> due;
+        {
+            std::lock_guard device(m_deviceMutex);
+            due = CloseDue();
+        }
+        if (!due) {
+            // Closed: nothing to do until the next sound, and no wake-up meanwhile.
+            m_mail.wait(mail);
+        } else if (*due > Clock::now()) {
+            m_mail.wait_until(mail, *due);
+        } else {
+            mail.unlock();
+            {
+                std::lock_guard device(m_deviceMutex);
+                CloseDevice();
+            }
+            mail.lock();
+        }
+    }
+    m_done = m_asked;
+    m_handled.notify_all();
+    mail.unlock();
+    std::lock_guard device(m_deviceMutex);
+    CloseDevice();
+}
+
+bool SdlSound::IsDeviceOpen() const
+{
+    std::lock_guard device(m_deviceMutex);
+    return m_device != 0;
+}
+
+SDL_AudioDeviceID SdlSound::DeviceId() const
+{
+    std::lock_guard device(m_deviceMutex);
+    return m_device;
+}
+
+SDL_AudioSpec SdlSound::DeviceSpec() const
+{
+    std::lock_guard device(m_deviceMutex);
+    return m_spec;
+}
+
+std::size_t SdlSound::CachedCount() const
+{
+    std::lock_guard device(m_deviceMutex);
+    return m_sounds.size();
+}
+
+std::uint32_t SdlSound::QueuedBytes() const
+{
+    std::lock_guard device(m_deviceMutex);
+    return m_device != 0 ? SDL_GetQueuedAudioSize(m_device) : 0;
+}
 
 SdlSound::Decoded& SdlSound::Decode(std::span<const unsigned char> wave)
 {
@@ -68,6 +169,8 @@ bool SdlSound::EnsureDevice(Clock::time_point now)
     desired.samples = kDeviceSamples;
     {
         // Sound libraries complain at length when there is no card; one line says it all.
+        // (The game's own lines are rare and come from the main thread; one that falls into
+        // these few milliseconds is lost with the chatter.)
         QuietStderr quiet;
         m_subsystem = m_subsystem || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (m_subsystem) {
@@ -99,9 +202,10 @@ void SdlSound::CloseDevice()
     m_subsystem = false;
 }
 
-void SdlSound::Play(std::span<const unsigned char> wave, Clock::time_point now)
+void SdlSound::PlayNow(const Request& request)
 {
-    Decoded& sound = Decode(wave);
+    const Clock::time_point now = request.at;
+    Decoded& sound = Decode(request.wave);
     if (!sound.playable || !EnsureDevice(now)) return;
 
     std::span<const Uint8> data = sound.samples;
@@ -134,22 +238,17 @@ void SdlSound::Play(std::span<const unsigned char> wave, Clock::time_point now)
     if (SDL_QueueAudio(m_device, data.data(), static_cast<Uint32>(data.size())) != 0) return;
     if (SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PAUSED) SDL_PauseAudioDevice(m_device, 0);
     const std::uint64_t rate = std::max<std::uint64_t>(BytesPerSecond(m_spec), 1);
-    m_quietSince = now + std::chrono::duration_cast<Clock::duration>(
+    // From when it starts: an open that took its time delays the sound's end with it.
+    m_quietSince = std::max(now, Clock::now()) + std::chrono::duration_cast<Clock::duration>(
                              std::chrono::microseconds(data.size() * std::uint64_t{1'000'000} / rate));
 }
 
-std::optional<SdlSound::Clock::duration> SdlSound::TimeUntilClose(Clock::time_point now) const
+std::optional<SdlSound::Clock::time_point> SdlSound::CloseDue() const
 {
     if (m_device == 0) return std::nullopt;
-    if (SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) return Clock::duration::zero();
-    const Clock::time_point due = m_quietSince + kQuietBeforeClose;
-    return due > now ? due - now : Clock::duration::zero();
-}
-
-void SdlSound::CloseIfQuiet(Clock::time_point now)
-{
-    const std::optional<Clock::duration> left = TimeUntilClose(now);
-    if (left && *left == Clock::duration::zero()) CloseDevice();
+    // A device that went away (unplugged, the sound server restarted) goes at once.
+    if (SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) return Clock::time_point::min();
+    return m_quietSince + m_quietBeforeClose;
 }
 
 }  // namespace platform::sdl

@@ -508,15 +508,17 @@ TEST_F(SdlRealWindow, WaitMessageReturnsNothingWhenTheTimeRunsOut)
     EXPECT_GE(m_backend->TickCount() - before, 30u);
 }
 
-TEST_F(SdlRealWindow, WaitingForInputClosesTheSoundDeviceOnceItFallsQuiet_RealTime)
+TEST_F(SdlRealWindow, TheSoundDeviceClosesOnceItFallsQuietWhileTheGameWaitsForInput_RealTime)
 {
     ASSERT_NE(Open(m_main, Desc()), nullptr);
     while (m_backend->WaitMessage(0)) {
     }
-    m_backend->PlayWave(MakeWave(220));  // 10 ms
+    const std::vector<unsigned char> wave = MakeWave(220);  // 10 ms
+    m_backend->PlayWave(wave);
+    m_backend->Sound().WaitUntilHandled();
     ASSERT_TRUE(m_backend->Sound().IsDeviceOpen());
-    // A wait longer than the quiet spell: the device closes inside it, and the wait goes on
-    // to its own end.
+    // A wait longer than the quiet spell: the sound's thread closes the device meanwhile, and
+    // the wait is not cut short for it.
     const std::uint32_t before = m_backend->TickCount();
     const std::uint32_t quietMs = static_cast<std::uint32_t>(platform::sdl::SdlSound::kQuietBeforeClose.count());
     EXPECT_FALSE(m_backend->WaitMessage(quietMs + 300).has_value());

@@ -1,6 +1,7 @@
 // Sound on SDL's own audio (dummy driver): one voice, each WAVE converted once to the device's
 // format and queued, a new sound replacing the old, the device closed once quiet and opened
-// again, lost devices and unreadable files.
+// again, lost devices and unreadable files; all of it on the sound's own thread, which the
+// tests wait for after handing a sound over.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/SdlSound.h"
@@ -34,7 +37,6 @@ TEST_F(SdlSoundTest, NothingOpensBeforeTheFirstSound)
 {
     SdlSound sound;
     EXPECT_FALSE(sound.IsDeviceOpen());
-    EXPECT_FALSE(sound.TimeUntilClose().has_value());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
@@ -44,13 +46,16 @@ TEST_F(SdlSoundTest, ANewSoundReplacesTheOneStillPlaying)
     const std::vector<unsigned char> tone = MakeWave(22050);  // one second
     const std::vector<unsigned char> click = MakeWave(2205);
     sound.Play(tone);
+    sound.WaitUntilHandled();
     ASSERT_TRUE(sound.IsDeviceOpen());
     EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.DeviceId()), SDL_AUDIO_PLAYING);
     EXPECT_GT(sound.QueuedBytes(), 2205u * 2) << "most of the second is still to play";
 
     sound.Play(click);
+    sound.WaitUntilHandled();
     EXPECT_LE(sound.QueuedBytes(), 2205u * 2) << "only the click is queued";
     sound.Play(tone);
+    sound.WaitUntilHandled();
     EXPECT_EQ(sound.CachedCount(), 2u) << "each buffer is decoded once";
 }
 
@@ -60,6 +65,7 @@ TEST_F(SdlSoundTest, SoundsAreConvertedToTheDevicesFormat)
     // Opened for the sounds' own 22.05 kHz mono; a 44.1 kHz stereo file is turned into it.
     const std::vector<unsigned char> stereo = MakeWave(44100, 44100, 2);  // one second
     sound.Play(stereo);
+    sound.WaitUntilHandled();
     ASSERT_TRUE(sound.IsDeviceOpen());
     const SDL_AudioSpec& device = sound.DeviceSpec();
     const std::uint32_t second = static_cast<std::uint32_t>(device.freq) * device.channels * SDL_AUDIO_BITSIZE(device.format) / 8;
@@ -86,40 +92,72 @@ TEST_F(SdlSoundTest, UnreadableOrEmptyWavesStaySilentAndLeaveThePlayingSoundAlon
     {
         SdlSound sound;
         for (const auto* wave : bad) sound.Play(*wave);
+    sound.WaitUntilHandled();
         EXPECT_FALSE(sound.IsDeviceOpen()) << "nothing to play opens nothing";
     }
     SdlSound sound;
     const std::vector<unsigned char> tone = MakeWave(22050);
     sound.Play(tone);
+    sound.WaitUntilHandled();
     const std::uint32_t queued = sound.QueuedBytes();
     ASSERT_GT(queued, 0u);
     for (const auto* wave : bad) sound.Play(*wave);
+    sound.WaitUntilHandled();
     EXPECT_GE(sound.QueuedBytes() + 4096, queued) << "the tone plays on";
     EXPECT_EQ(sound.CachedCount(), 1u + bad.size()) << "the bad ones are remembered too, not read again";
 }
 
-TEST_F(SdlSoundTest, TheDeviceClosesWhenQuietAndOpensAgainForTheNextSound)
+// Waits up to `limit` for the device to be closed; how long it took from `since`.
+std::optional<SdlSound::Clock::duration> UntilClosed(const SdlSound& sound, SdlSound::Clock::time_point since,
+                                                     std::chrono::seconds limit = std::chrono::seconds(10))
 {
-    SdlSound sound;
+    while (sound.IsDeviceOpen()) {
+        if (SdlSound::Clock::now() - since > limit) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return SdlSound::Clock::now() - since;
+}
+
+TEST_F(SdlSoundTest, TheDeviceClosesOnItsOwnOnceQuietAndOpensAgainForTheNextSound)
+{
+    constexpr std::chrono::milliseconds kQuiet{1000};
+    SdlSound sound{kQuiet};
     const std::vector<unsigned char> click = MakeWave(2205);  // 100 ms
     const auto start = SdlSound::Clock::now();
     sound.Play(click, start);
+    sound.WaitUntilHandled();
     ASSERT_TRUE(sound.IsDeviceOpen());
-    const auto left = sound.TimeUntilClose(start);
-    ASSERT_TRUE(left.has_value());
-    EXPECT_GE(*left, SdlSound::kQuietBeforeClose + std::chrono::milliseconds(99));
-    EXPECT_LE(*left, SdlSound::kQuietBeforeClose + std::chrono::milliseconds(101));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(sound.IsDeviceOpen()) << "closed before the click and the quiet spell were over";
 
-    sound.CloseIfQuiet(start + *left - std::chrono::milliseconds(1));
-    EXPECT_TRUE(sound.IsDeviceOpen()) << "not yet";
-    sound.CloseIfQuiet(start + *left);
-    EXPECT_FALSE(sound.IsDeviceOpen());
+    const auto closedAfter = UntilClosed(sound, start);
+    ASSERT_TRUE(closedAfter.has_value()) << "still open 10 s after a 100 ms click";
+    EXPECT_GE(*closedAfter, kQuiet + std::chrono::milliseconds(100)) << "the spell counts from the click's end";
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the driver's threads go with it";
-    EXPECT_FALSE(sound.TimeUntilClose().has_value());
 
     sound.Play(click);
+    sound.WaitUntilHandled();
     EXPECT_TRUE(sound.IsDeviceOpen());
     EXPECT_GT(sound.QueuedBytes() + 2048, 2205u * 2);
+}
+
+// A sound handed over while the one before is still being opened for is not dropped, and
+// one handed over as the game ends neither holds the end up nor leaves a device behind.
+TEST_F(SdlSoundTest, EverySoundHandedOverIsTakenInOrderAndTheEndClosesTheDevice)
+{
+    const std::vector<unsigned char> tone = MakeWave(22050);  // one second
+    const std::vector<unsigned char> click = MakeWave(2205);
+    {
+        SdlSound sound;
+        sound.Play(click);  // the device opens for it
+        sound.Play(tone);   // handed over meanwhile: it plays after the click, replacing it
+        sound.WaitUntilHandled();
+        ASSERT_TRUE(sound.IsDeviceOpen());
+        EXPECT_GT(sound.QueuedBytes(), 2205u * 2) << "the tone, handed over last, is the one queued";
+        EXPECT_EQ(sound.CachedCount(), 2u) << "both were taken";
+        sound.Play(click);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the thread closed the device before it was joined";
 }
 
 TEST_F(SdlSoundTest, ALostDeviceIsOpenedAgainForTheNextSound)
@@ -127,12 +165,13 @@ TEST_F(SdlSoundTest, ALostDeviceIsOpenedAgainForTheNextSound)
     SdlSound sound;
     const std::vector<unsigned char> click = MakeWave(2205);
     sound.Play(click);
+    sound.WaitUntilHandled();
     ASSERT_TRUE(sound.IsDeviceOpen());
     // Gone behind the game's back, as when unplugged: SDL reports it stopped.
     SDL_CloseAudioDevice(sound.DeviceId());
-    EXPECT_EQ(sound.TimeUntilClose(), SdlSound::Clock::duration::zero());
 
     sound.Play(click);
+    sound.WaitUntilHandled();
     ASSERT_TRUE(sound.IsDeviceOpen());
     EXPECT_EQ(SDL_GetAudioDeviceStatus(sound.DeviceId()), SDL_AUDIO_PLAYING);
     EXPECT_GT(sound.QueuedBytes(), 0u);
@@ -146,7 +185,9 @@ TEST_F(SdlSoundTest, WithoutADeviceSilentWithOneLineAndTriesAgainLater)
     const auto start = SdlSound::Clock::now();
     ::testing::internal::CaptureStderr();
     sound.Play(click, start);
+    sound.WaitUntilHandled();
     sound.Play(click, start + std::chrono::milliseconds(10));
+    sound.WaitUntilHandled();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(sound.IsDeviceOpen());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -157,8 +198,10 @@ TEST_F(SdlSoundTest, WithoutADeviceSilentWithOneLineAndTriesAgainLater)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::testing::internal::CaptureStderr();
     sound.Play(click, start + std::chrono::milliseconds(20));
+    sound.WaitUntilHandled();
     EXPECT_FALSE(sound.IsDeviceOpen()) << "not at every click";
     sound.Play(click, start + SdlSound::kRetryAfterFailure);
+    sound.WaitUntilHandled();
     EXPECT_TRUE(sound.IsDeviceOpen());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
