@@ -158,6 +158,7 @@ SdlBackend::SdlBackend() : m_clock(GameClock::FromEnvironment())
 
 SdlBackend::~SdlBackend()
 {
+    m_stalls.Report(stderr);
     m_signals.reset();
     SDL_DelEventWatch(&SdlBackend::WatchEvent, this);
     m_sound.reset();
@@ -183,7 +184,11 @@ int SdlBackend::WatchEvent(void* backend, SDL_Event* event)
 
 std::uint32_t SdlBackend::TickCount() { return static_cast<std::uint32_t>(m_clock.Now()); }
 
-void SdlBackend::Sleep(std::uint32_t ms) { m_clock.Delay(ms); }
+void SdlBackend::Sleep(std::uint32_t ms)
+{
+    const StallLog::Wait wait(&m_stalls, true);
+    m_clock.Delay(ms);
+}
 
 std::uint32_t SdlBackend::FrameRest(std::uint32_t /*now*/)
 {
@@ -425,6 +430,8 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
 {
     // The timeout is the game's time (the next timer); the wait below is real time.
     if (timeoutMs) timeoutMs = m_clock.RealMs(*timeoutMs);
+    // A look at the queue (no timeout) is part of the stretch that asks.
+    const StallLog::Wait wait(!timeoutMs || *timeoutMs != 0 ? &m_stalls : nullptr, false);
     const Uint64 start = SDL_GetTicks64();
     for (;;) {
         std::optional<Uint64> wait;

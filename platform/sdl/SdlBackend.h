@@ -29,6 +29,7 @@
 
 #include "platform/Backend.h"
 #include "platform/sdl/GameClock.h"
+#include "platform/sdl/StallLog.h"
 
 union SDL_Event;
 
@@ -111,6 +112,7 @@ private:
 
     SdlLibrary m_library;  // first member: SDL is shut down after everything else
     GameClock m_clock;
+    StallLog m_stalls = StallLog::FromEnvironment();
     std::uint32_t m_restartEvent = 0;
     std::unique_ptr<SdlSound> m_sound;
     std::vector<OpenWindow> m_windows;  // in the order they were made: the first is the main one

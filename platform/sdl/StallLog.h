@@ -1,0 +1,68 @@
+// The main thread's stretches of work between two waits of the loop (a frame's rest, a sleep
+// until a deadline, a wait for input), kept only when the environment asks for them
+// (CORVALEN_STALL_LOG, a measuring aid): a stretch is how long the player's next frame or
+// input could have been held up. Said in one line on stderr as the game ends.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace platform::sdl {
+
+class StallLog {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr const char* kVariable = "CORVALEN_STALL_LOG";
+    // Stretches longer than this count as stalls.
+    static constexpr std::chrono::milliseconds kStall{5};
+
+    // On when the variable is set (to anything but an empty value).
+    static StallLog FromEnvironment();
+    explicit StallLog(bool on) : m_on(on) {}
+
+    bool On() const { return m_on; }
+    // The loop begins a wait: a sleep (`sleep`: what the loop does only while something moves
+    // or a frame's refresh runs, so the stretch it ends counts as animating) or a wait for input.
+    void Waiting(bool sleep, Clock::time_point now = Clock::now());
+    // The wait is over: a stretch of work begins.
+    void Woken(Clock::time_point now = Clock::now());
+
+    // Waiting for its lifetime; a null log, none.
+    class Wait {
+    public:
+        Wait(StallLog* log, bool sleep) : m_log(log)
+        {
+            if (m_log != nullptr) m_log->Waiting(sleep);
+        }
+        ~Wait()
+        {
+            if (m_log != nullptr) m_log->Woken();
+        }
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+
+    private:
+        StallLog* m_log;
+    };
+
+    struct Figures {
+        std::uint64_t stretches = 0;
+        std::uint64_t stalls = 0;                  // longer than kStall
+        Clock::duration longest{};                 // of all stretches
+        Clock::duration longestAnimating{};        // of those that ended in a sleep
+        std::uint64_t animating = 0;
+    };
+    const Figures& Seen() const { return m_figures; }
+    // The line the game ends with.
+    void Report(std::FILE* to) const;
+
+private:
+    bool m_on;
+    // Start-up, before the first wait, is not a stretch of the loop.
+    std::optional<Clock::time_point> m_awake;
+    Figures m_figures;
+};
+
+}  // namespace platform::sdl
