@@ -271,6 +271,34 @@ TEST_F(ControlSetTest, PauseButtonsPauseAndResumeWithTheirWait)
     EXPECT_FALSE(m_set.m_cornerPauseToggle->m_pressed);
 }
 
+// A press draws a frame only where a look changes: a press the tabs miss draws none of
+// theirs, and what a held press changed shows while the button is still held down, once.
+TEST_F(ControlSetTest, APressDrawsOnlyTheFramesOfWhatItChanged)
+{
+    struct Case {
+        const char* press;
+        std::function<bool()> act;  // the cases run in order, each in the state the last left
+        int frames;  // before the release
+        bool taken;
+    };
+    const Case cases[] = {
+        {"on the board, with every menu closed", [this] { return Press({120, 150}); }, 0, false},
+        {"on a tab: it opens", [this] { return PressOn(m_set.m_levelMenuButton); }, 1, true},
+        {"anywhere with a menu open: it closes", [this] { return Press({120, 150}); }, 1, true},
+        // The pressed look, then the Play picture after the wait.
+        {"on the corner pause", [this] { return PressOn(m_set.m_cornerPauseToggle); }, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        const int before = m_host.frames;
+        EXPECT_EQ(c.act(), c.taken);
+        EXPECT_EQ(m_host.frames - before, c.frames);
+    }
+    EXPECT_TRUE(m_host.paused);
+    EXPECT_TRUE(m_set.m_cornerPauseToggle->m_pressed) << "still held: the frame came before the release";
+    Release();
+}
+
 TEST_F(ControlSetTest, PauseButtonAfterTheGameEndedOnlyShowsItsPressAndClicks)
 {
     for (const bool paused : {false, true}) {
