@@ -81,6 +81,9 @@ void BM_PlayCallOnTheMainThread(benchmark::State& state)
     sound.WaitUntilHandled();
     for (auto _ : state) {
         if (closed) WaitClosed(sound);
+        // The thread back in its wait, as it is in the game: a device closes two seconds
+        // after the last sound, not in the moment before the next one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const auto start = SdlSound::Clock::now();
         sound.Play(click);
         state.SetIterationTime(std::chrono::duration<double>(SdlSound::Clock::now() - start).count());
