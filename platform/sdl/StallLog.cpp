@@ -1,5 +1,7 @@
 #include "platform/sdl/StallLog.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -11,11 +13,20 @@ StallLog StallLog::FromEnvironment()
     return StallLog(value != nullptr && *value != '\0');
 }
 
-void StallLog::Waiting(bool sleep, Clock::time_point now)
+StallLog::Clock::duration StallLog::ThreadCpu()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(cpu.tv_sec) +
+                                                       std::chrono::nanoseconds(cpu.tv_nsec));
+}
+
+void StallLog::Waiting(bool sleep, Clock::time_point now, Clock::duration cpu)
 {
     if (!m_on || !m_awake) return;
     const Clock::duration stretch = now - *m_awake;
     m_awake.reset();
+    m_figures.mostCpu = std::max(m_figures.mostCpu, cpu - m_awakeCpu);
     ++m_figures.stretches;
     if (stretch > kStall) ++m_figures.stalls;
     m_figures.longest = std::max(m_figures.longest, stretch);
@@ -25,9 +36,11 @@ void StallLog::Waiting(bool sleep, Clock::time_point now)
     }
 }
 
-void StallLog::Woken(Clock::time_point now)
+void StallLog::Woken(Clock::time_point now, Clock::duration cpu)
 {
-    if (m_on) m_awake = now;
+    if (!m_on) return;
+    m_awake = now;
+    m_awakeCpu = cpu;
 }
 
 void StallLog::Report(std::FILE* to) const
@@ -36,10 +49,11 @@ void StallLog::Report(std::FILE* to) const
     using Ms = std::chrono::duration<double, std::milli>;
     std::fprintf(to,
                  "corvalen: main thread: longest stretch between waits %.2f ms while animating (%llu stretches), "
-                 "%.2f ms in all (%llu stretches, %llu over %lld ms)\n",
+                 "%.2f ms in all (%llu stretches, %llu over %lld ms); at most %.2f ms of CPU in one stretch\n",
                  Ms(m_figures.longestAnimating).count(), static_cast<unsigned long long>(m_figures.animating),
                  Ms(m_figures.longest).count(), static_cast<unsigned long long>(m_figures.stretches),
-                 static_cast<unsigned long long>(m_figures.stalls), static_cast<long long>(kStall.count()));
+                 static_cast<unsigned long long>(m_figures.stalls), static_cast<long long>(kStall.count()),
+                 Ms(m_figures.mostCpu).count());
 }
 
 }  // namespace platform::sdl

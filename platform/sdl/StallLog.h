@@ -23,11 +23,15 @@ public:
     explicit StallLog(bool on) : m_on(on) {}
 
     bool On() const { return m_on; }
+    // The main thread's own CPU time so far: a stretch much longer than its CPU time was
+    // spent preempted (a loaded machine) or blocked, not working.
+    static Clock::duration ThreadCpu();
+
     // The loop begins a wait: a sleep (`sleep`: what the loop does only while something moves
     // or a frame's refresh runs, so the stretch it ends counts as animating) or a wait for input.
-    void Waiting(bool sleep, Clock::time_point now = Clock::now());
+    void Waiting(bool sleep, Clock::time_point now = Clock::now(), Clock::duration cpu = ThreadCpu());
     // The wait is over: a stretch of work begins.
-    void Woken(Clock::time_point now = Clock::now());
+    void Woken(Clock::time_point now = Clock::now(), Clock::duration cpu = ThreadCpu());
 
     // Waiting for its lifetime; a null log, none.
     class Wait {
@@ -53,6 +57,7 @@ public:
         Clock::duration longest{};                 // of all stretches
         Clock::duration longestAnimating{};        // of those that ended in a sleep
         std::uint64_t animating = 0;
+        Clock::duration mostCpu{};                 // the most CPU time of one stretch
     };
     const Figures& Seen() const { return m_figures; }
     // The line the game ends with.
@@ -62,6 +67,7 @@ private:
     bool m_on;
     // Start-up, before the first wait, is not a stretch of the loop.
     std::optional<Clock::time_point> m_awake;
+    Clock::duration m_awakeCpu{};
     Figures m_figures;
 };
 

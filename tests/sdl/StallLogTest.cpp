@@ -24,17 +24,20 @@ TEST(StallLogTest, CountsTheStretchesBetweenWaitsFromTheFirstWaitOn)
         int woken;
         int waits;
         bool sleep;
+        int cpu;  // of the main thread within the stretch
     };
     const Stretch stretches[] = {
-        {100, 102, true},   // a frame drawn, then its refresh
-        {118, 123, true},   // exactly the limit: not a stall
-        {139, 148, true},   // a stall while animating
-        {500, 530, false},  // a long handler of input that then waits for more
-        {600, 601, false},
+        {100, 102, true, 2},    // a frame drawn, then its refresh
+        {118, 123, true, 5},    // exactly the limit: not a stall
+        {139, 148, true, 1},    // a stall while animating, spent mostly preempted
+        {500, 530, false, 7},   // a long handler of input that then waits for more
+        {600, 601, false, 1},
     };
+    milliseconds cpu{0};
     for (const Stretch& s : stretches) {
-        log.Woken(t0 + milliseconds(s.woken));
-        log.Waiting(s.sleep, t0 + milliseconds(s.waits));
+        log.Woken(t0 + milliseconds(s.woken), cpu);
+        cpu += milliseconds(s.cpu);
+        log.Waiting(s.sleep, t0 + milliseconds(s.waits), cpu);
     }
     const StallLog::Figures& seen = log.Seen();
     EXPECT_EQ(seen.stretches, 5u);
@@ -42,6 +45,7 @@ TEST(StallLogTest, CountsTheStretchesBetweenWaitsFromTheFirstWaitOn)
     EXPECT_EQ(seen.stalls, 2u);
     EXPECT_EQ(seen.longestAnimating, milliseconds(9));
     EXPECT_EQ(seen.longest, milliseconds(30));
+    EXPECT_EQ(seen.mostCpu, milliseconds(7));
     // A second wait without a wake between (nested waits) adds nothing.
     log.Waiting(true, t0 + milliseconds(900));
     EXPECT_EQ(log.Seen().stretches, 5u);
@@ -50,7 +54,8 @@ TEST(StallLogTest, CountsTheStretchesBetweenWaitsFromTheFirstWaitOn)
     log.Report(stderr);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("9.00 ms while animating (3 stretches)"), std::string::npos) << said;
-    EXPECT_NE(said.find("30.00 ms in all (5 stretches, 2 over 5 ms)"), std::string::npos) << said;
+    EXPECT_NE(said.find("30.00 ms in all (5 stretches, 2 over 5 ms); at most 7.00 ms of CPU"), std::string::npos)
+        << said;
 }
 
 TEST(StallLogTest, OffUnlessTheEnvironmentAsksAndThenSilent)
