@@ -96,8 +96,12 @@ void SdlSound::Run()
     m_done = m_asked;
     m_handled.notify_all();
     mail.unlock();
-    std::lock_guard device(m_deviceMutex);
-    CloseDevice();
+    {
+        std::lock_guard device(m_deviceMutex);
+        CloseDevice();
+    }
+    // SDL keeps its error text per thread and frees it only for threads of its own making.
+    SDL_TLSCleanup();
 }
 
 bool SdlSound::IsDeviceOpen() const
