@@ -126,6 +126,8 @@ void GameDialog::OnPaint()
     // While minimised the desktop shows the window's icon itself.
     if (IsIconic()) return;
     if (m_firstPaint) LoadResources();
+    // A paint may come because the window lost what it showed: it gets the whole picture.
+    m_display.ShowWholeNext();
     RenderFrame(false);
 }
 
