@@ -37,6 +37,8 @@ public:
     // Draws the whole frame into the back buffer and shows it.
     void RenderFrame(bool noHighlights) override;
 
+    // The whole frame as RenderFrame last composed it, before it went to the window.
+    const CGapiSurface& ComposedFrame() const { return m_backBuffer; }
     GameFlow& Flow() { return m_flow; }
     const GameFlow& Flow() const { return m_flow; }
     const BonusFall& Bonus() const { return m_flow.Bonus(); }
