@@ -4,7 +4,9 @@
 // presses. The rules themselves live in GameFlow.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "app/BoardRenderer.h"
 #include "app/GameFlow.h"
@@ -44,7 +46,10 @@ public:
     const BonusFall& Bonus() const { return m_flow.Bonus(); }
     std::uint32_t BestScore() const { return m_bestScore; }
     void SetBestScore(std::uint32_t score) { m_bestScore = score; }
-    HighScoreTable& HighScores() { return m_highScores; }
+    // The lists, opened (with the store) at the first call.
+    HighScoreTable& HighScores();
+    // Writes what waits of the lists, if they were ever opened.
+    void FlushPendingScores(std::chrono::milliseconds wait);
     ControlSet& Controls() { return m_controls; }
     HighScorePanel& HighScoreScreen() { return m_highScorePanel; }
     AboutPanel& About() { return m_aboutPanel; }
@@ -83,7 +88,10 @@ private:
     void Hold(std::uint32_t ms, std::function<void()> then) override { m_flow.Hold(ms, std::move(then)); }
 
     void OnEntryStored(std::uint32_t best);
-    void LoadResources();
+    // What the first frame shows, at the first paint; the rest right after it is shown, or
+    // at once when something needs it before that.
+    void LoadFirstFrame();
+    void LoadRest();
     Point ToLogical(std::int32_t x, std::int32_t y) const;
 
     // Built in this order and released in reverse. The flow comes first: its board must
@@ -98,7 +106,8 @@ private:
     CGapiBitmapFont m_font;
     CGapiSurface m_backBuffer;
     bool m_firstPaint = true;
-    HighScoreTable m_highScores;
+    bool m_restLoaded = false;
+    std::optional<HighScoreTable> m_highScores;
     // The controls are built in their table's order, after the timers and the lists' keys,
     // and go before them.
     ControlSet m_controls{*this};

@@ -31,6 +31,8 @@ public:
     // The window has lost its picture (it was exposed, resized or moved): the next Flip
     // shows the whole back buffer.
     void ShowWholeNext() { m_damage.Forget(); }
+    // Whether a frame has been handed to the window.
+    bool HasShown() const { return !m_damage.Kept().empty(); }
     // What the window shows now, as the display last handed it over.
     const std::vector<std::uint32_t>& Shown() const { return m_damage.Kept(); }
 

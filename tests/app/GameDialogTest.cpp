@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/app/GameHarness.h"
 
@@ -22,9 +23,26 @@ using platform::MessageType;
 TEST(GameDialogTest, StartScreenMatchesTheGoldenFrame)
 {
     Game game;
+    std::vector<Frame> frames;
+    game.Backend().SetFrameObserver([&](const Frame& frame) { frames.push_back(frame); });
     game.Run();
-    ASSERT_EQ(game.Backend().FrameCount(), 1u) << "the first paint draws exactly one frame";
-    ExpectGolden(game.Backend().LastFrame(), "first_frame");
+    // The first paint shows the board before the lists are read; the best score as stored
+    // follows in the frame after it, and only its box changes.
+    ASSERT_EQ(frames.size(), 2u) << "the first paint, then the stored best score";
+    ExpectGolden(frames.back(), "first_frame");
+    const Rect box{layout::kBestScoreX - 24, layout::kStatusTextY - 2, layout::kBestScoreX + 24,
+                   layout::kStatusTextY + 16};
+    int changed = 0;
+    for (int y = 0; y < frames.back().height; ++y) {
+        for (int x = 0; x < frames.back().width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * frames.back().width + x;
+            if (frames.front().pixels[i] == frames.back().pixels[i]) continue;
+            ++changed;
+            EXPECT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                << "pixel " << x << "," << y << " changed outside the Highest box";
+        }
+    }
+    EXPECT_GT(changed, 0) << "the first frame already showed the stored best score";
 }
 
 TEST(GameDialogTest, GoldenFramesOfTheGameStates)
