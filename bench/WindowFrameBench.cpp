@@ -35,8 +35,9 @@ void BM_WindowFrame(benchmark::State& state)
         state.SkipWithError("no X display");
         return;
     }
-    std::string error;
-    std::unique_ptr<platform::sdl::SdlBackend> backend = platform::sdl::SdlBackend::Create(error);
+    // One backend for every run: SDL started once, as in the game.
+    static std::string error;
+    static const std::unique_ptr<platform::sdl::SdlBackend> backend = platform::sdl::SdlBackend::Create(error);
     if (backend == nullptr) {
         state.SkipWithError(error.c_str());
         return;
