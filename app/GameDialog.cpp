@@ -125,7 +125,7 @@ void GameDialog::LoadFirstFrame()
         surface.SetColorKey(picture.key);
     }
     m_boardRenderer.LoadPictures();
-    m_controls.LoadControlImages();
+    m_controls.LoadShownControlImages();
     m_flow.Bar().Load();
 
     m_font.CreateSurface(kFontId, "PNG");
@@ -145,6 +145,7 @@ void GameDialog::LoadRest()
         surface.CreateSurface(picture.id, "PNG");
         surface.SetColorKey(picture.key);
     }
+    m_controls.LoadControlImages();
     m_boardRenderer.LoadExplosionFrames();
     m_boardRenderer.LoadMarkerImages();
     m_aboutPanel.LoadImages();

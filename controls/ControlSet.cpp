@@ -136,7 +136,21 @@ ControlSet::~ControlSet()
 
 void ControlSet::LoadControlImages()
 {
-    for (const auto& control : m_owned) control->LoadImages();
+    m_imagesLoaded.resize(m_owned.size());
+    for (std::size_t i = 0; i < m_owned.size(); ++i) {
+        if (!m_imagesLoaded[i]) m_owned[i]->LoadImages();
+        m_imagesLoaded[i] = true;
+    }
+}
+
+void ControlSet::LoadShownControlImages()
+{
+    m_imagesLoaded.resize(m_owned.size());
+    for (std::size_t i = 0; i < m_owned.size(); ++i) {
+        if (m_imagesLoaded[i] || !m_owned[i]->m_visible) continue;
+        m_owned[i]->LoadImages();
+        m_imagesLoaded[i] = true;
+    }
 }
 
 void ControlSet::DrawControls()

@@ -30,6 +30,9 @@ public:
 
     // LoadImages on every control, first to last.
     void LoadControlImages();
+    // LoadImages on the controls shown now (all a first frame draws), first to last; the
+    // others wait for LoadControlImages, which then loads only those.
+    void LoadShownControlImages();
     // Draw on every control, last to first, so earlier controls lie on top.
     void DrawControls();
     // Offers the press to every control that is visible when the walk reaches it, without
@@ -67,6 +70,7 @@ private:
     // Offers the press to the controls from `first` on.
     bool OfferMouseDown(std::size_t first, std::int32_t x, std::int32_t y);
 
+    std::vector<bool> m_imagesLoaded;  // by control, in m_owned's order
     std::vector<std::unique_ptr<ImageButton>> m_owned;
     std::vector<LevelButton*> m_levelButtons;
 };

@@ -87,3 +87,46 @@ TEST(GameDialogTest, GoldenFramesOfTheGameStates)
 }
 
 }  // namespace
+
+namespace {
+
+// Presses that come before the window has loaded what its first frame did not need (the
+// About panel's pictures, the hidden buttons', the lists) load it at once: the frames then
+// are those of the same presses after the start has settled.
+TEST(GameDialogTest, PressesRightAfterTheFirstFrameFindEverythingTheyNeed)
+{
+    struct Press {
+        Point at;
+    };
+    const Press presses[] = {{harness::at::kHelpTab}, {harness::at::kAbout}};
+    const auto play = [&](bool early) {
+        Game game;
+        std::size_t frames = 0;
+        Frame firstWithThePanel;
+        game.Backend().SetFrameObserver([&](const Frame& frame) {
+            if (game.Window().About().m_visible && firstWithThePanel.pixels.empty()) firstWithThePanel = frame;
+            if (++frames != 1 || !early) return;
+            // Queued now, during the first frame, these come before the loading that follows it.
+            for (const Press& press : presses) {
+                for (MessageType type : {MessageType::LButtonDown, MessageType::LButtonUp}) {
+                    platform::PostMessage(harness::Mouse(type, press.at, type == MessageType::LButtonDown
+                                                                             ? platform::kLeftButton
+                                                                             : 0u));
+                }
+            }
+        });
+        game.Wait(1);
+        if (!early) {
+            for (const Press& press : presses) game.Click(press.at);
+        }
+        game.Wait(100);
+        game.Run();
+        EXPECT_TRUE(game.Window().About().m_visible) << (early ? "early" : "settled");
+        return firstWithThePanel;
+    };
+    const Frame early = play(true);
+    const Frame settled = play(false);
+    EXPECT_TRUE(early.pixels == settled.pixels) << "the panel or the best score shows otherwise when pressed early";
+}
+
+}  // namespace
