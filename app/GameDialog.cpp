@@ -125,7 +125,7 @@ void GameDialog::LoadFirstFrame()
         surface.SetColorKey(picture.key);
     }
     m_boardRenderer.LoadPictures();
-    m_controls.LoadShownControlImages();
+    m_controls.LoadShownControlImages(m_flow.IsPaused());
     m_flow.Bar().Load();
 
     m_font.CreateSurface(kFontId, "PNG");

@@ -143,13 +143,18 @@ void ControlSet::LoadControlImages()
     }
 }
 
-void ControlSet::LoadShownControlImages()
+void ControlSet::LoadShownControlImages(bool paused)
 {
     m_imagesLoaded.resize(m_owned.size());
     for (std::size_t i = 0; i < m_owned.size(); ++i) {
-        if (m_imagesLoaded[i] || !m_owned[i]->m_visible) continue;
-        m_owned[i]->LoadImages();
-        m_imagesLoaded[i] = true;
+        ImageButton& control = *m_owned[i];
+        if (m_imagesLoaded[i] || !control.m_visible) continue;
+        if (control.m_pressed || paused) {
+            control.LoadImages();
+            m_imagesLoaded[i] = true;
+        } else {
+            control.LoadNormalImage();
+        }
     }
 }
 

@@ -30,9 +30,10 @@ public:
 
     // LoadImages on every control, first to last.
     void LoadControlImages();
-    // LoadImages on the controls shown now (all a first frame draws), first to last; the
-    // others wait for LoadControlImages, which then loads only those.
-    void LoadShownControlImages();
+    // What a first frame draws of the controls: LoadImages on those shown pressed, the
+    // normal picture of the others shown (of all of them shown when `paused`: a paused
+    // button shows another). LoadControlImages then loads the rest.
+    void LoadShownControlImages(bool paused);
     // Draw on every control, last to first, so earlier controls lie on top.
     void DrawControls();
     // Offers the press to every control that is visible when the walk reaches it, without
