@@ -22,6 +22,10 @@ void BoardRenderer::LoadPictures()
         m_shapeImages[i].CreateSurface(kShapePictures[i], "PNG");
         m_shapeImages[i].SetColorKey(kBlackKey);
     }
+}
+
+void BoardRenderer::LoadExplosionFrames()
+{
     for (std::size_t i = 0; i < m_explosionFrames.size(); ++i) {
         m_explosionFrames[i].CreateSurface(kExplosionPictures[i], "PNG");
         m_explosionFrames[i].SetColorKey(kBlackKey);

@@ -11,8 +11,10 @@
 
 class BoardRenderer {
 public:
-    // The shape pictures and the explosion frames (at the first paint, before the controls').
+    // The shape pictures (at the first paint, before the controls').
     void LoadPictures();
+    // The explosion frames, which no first frame shows.
+    void LoadExplosionFrames();
     // The selection bracket and the swap target marker.
     void LoadMarkerImages();
 

@@ -14,6 +14,6 @@ int GameApp::InitInstance()
     auto window = std::make_unique<GameDialog>();
     const int result = window->DoModal();
     // An entry that another program's lock on the store kept out gets a last few seconds.
-    window->HighScores().FlushPending(kExitStoreWait);
+    window->FlushPendingScores(kExitStoreWait);
     return result < 0 ? 1 : 0;
 }

@@ -16,6 +16,8 @@ constexpr ColorRef kWhite = 0x00FFFFFF;
 constexpr ColorRef kBlack = 0x00000000;
 constexpr unsigned kIconId = 128;
 constexpr unsigned kFontId = 256;
+// Posted to itself after the first frame: load what that frame did not need.
+constexpr std::uint32_t kLoadRestCommand = 0x7C01;
 
 platform::WindowDesc MainWindowDesc()
 {
@@ -58,6 +60,9 @@ const GameDialog::WindowPicture GameDialog::kWindowPictures[] = {
     {&GameDialog::m_timeUpImage, 191, kWhite},  {&GameDialog::m_noMovesImage, 287, kWhite},
 };
 
+// The first pictures of the table are those the first frame shows.
+constexpr std::size_t kFirstFramePictures = 4;
+
 // Where the letters of "Game Over" stand.
 struct GameDialog::GameOverLetter {
     CGapiSurface GameDialog::*member;
@@ -74,13 +79,25 @@ const GameDialog::GameOverLetter GameDialog::kGameOverLetters[] = {
 GameDialog::GameDialog() : platform::Dialog(MainWindowDesc()), m_flow(*this)
 {
     m_highScorePanel.SetHost(this);
-    m_bestScore = m_highScores.BestScore(1);
+}
+
+HighScoreTable& GameDialog::HighScores()
+{
+    if (m_highScores) return *m_highScores;
+    m_highScores.emplace();
+    m_bestScore = m_highScores->BestScore(static_cast<int>(m_flow.Level()));
     // A store that another program held at start (or during a game end) shows its best
     // score once it lets go.
-    m_highScores.SetOnStored([this] {
-        m_bestScore = m_highScores.BestScore(static_cast<int>(m_flow.Level()));
+    m_highScores->SetOnStored([this] {
+        m_bestScore = m_highScores->BestScore(static_cast<int>(m_flow.Level()));
         Invalidate();
     });
+    return *m_highScores;
+}
+
+void GameDialog::FlushPendingScores(std::chrono::milliseconds wait)
+{
+    if (m_highScores) m_highScores->FlushPending(wait);
 }
 
 GameDialog::~GameDialog() = default;
@@ -94,39 +111,64 @@ Point GameDialog::ToLogical(std::int32_t x, std::int32_t y) const
     return point;
 }
 
-void GameDialog::LoadResources()
+void GameDialog::LoadFirstFrame()
 {
     m_flow.GetBoard().SetRect(layout::kBoardRect);
     m_display.OpenDisplay(Window(), 0);
     m_display.GetBackBuffer(&m_backBuffer);
 
-    for (const WindowPicture& picture : kWindowPictures) {
+    // The strips and the status bar; the letters and the notices of a game's end come later.
+    for (std::size_t i = 0; i < kFirstFramePictures; ++i) {
+        const WindowPicture& picture = kWindowPictures[i];
         CGapiSurface& surface = this->*picture.member;
         surface.CreateSurface(picture.id, "PNG");
         surface.SetColorKey(picture.key);
     }
     m_boardRenderer.LoadPictures();
-    m_controls.LoadControlImages();
-    m_boardRenderer.LoadMarkerImages();
-    m_aboutPanel.LoadImages();
+    m_controls.LoadShownControlImages(m_flow.IsPaused());
     m_flow.Bar().Load();
-    m_highScorePanel.LoadImages();
 
     m_font.CreateSurface(kFontId, "PNG");
     m_font.SetColorKey(kBlack);
     const GDFONTFX fontFx{1};
     m_font.CreateFontA(GDFONT_GLYPHROW, &fontFx);
-
-    for (const SoundSlotWave& sound : kSoundSlotWaves) LoadSound(sound.id, sound.slot);
     m_firstPaint = false;
+}
+
+void GameDialog::LoadRest()
+{
+    if (m_restLoaded || m_firstPaint) return;
+    m_restLoaded = true;
+    for (std::size_t i = kFirstFramePictures; i < std::size(kWindowPictures); ++i) {
+        const WindowPicture& picture = kWindowPictures[i];
+        CGapiSurface& surface = this->*picture.member;
+        surface.CreateSurface(picture.id, "PNG");
+        surface.SetColorKey(picture.key);
+    }
+    m_controls.LoadControlImages();
+    m_boardRenderer.LoadExplosionFrames();
+    m_boardRenderer.LoadMarkerImages();
+    m_aboutPanel.LoadImages();
+    m_highScorePanel.LoadImages();
+    for (const SoundSlotWave& sound : kSoundSlotWaves) LoadSound(sound.id, sound.slot);
+    HighScores();
 }
 
 void GameDialog::OnPaint()
 {
     // While minimised the desktop shows the window's icon itself.
     if (IsIconic()) return;
-    if (m_firstPaint) LoadResources();
+    const bool first = m_firstPaint;
+    if (first) LoadFirstFrame();
+    // A paint may come because the window lost what it showed: it gets the whole picture.
+    m_display.ShowWholeNext();
     RenderFrame(false);
+    // The store and the pictures the first frame did not need come next in the loop,
+    // before any input.
+    if (first) {
+        platform::PostMessage(platform::Message{.type = platform::MessageType::Command, .target = this,
+                                                .id = kLoadRestCommand});
+    }
 }
 
 void GameDialog::OnSetFocus()
@@ -137,6 +179,8 @@ void GameDialog::OnSetFocus()
 void GameDialog::RenderFrame(bool noHighlights)
 {
     if (!m_display.IsOpen()) return;
+    // Only the first frame may go without the rest.
+    if (m_display.HasShown()) LoadRest();
     // The selection and, once the hint timer has fired, the hint cells, unless the frame
     // asks for no highlights (the board's animations do).
     const bool hint = !noHighlights && m_flow.HintShown();
@@ -152,7 +196,8 @@ void GameDialog::RenderFrame(bool noHighlights)
 
     m_flow.Score().Draw();
     DrawNumber(m_backBuffer, layout::kLevelX, layout::kStatusTextY, m_flow.Level(), m_font);
-    DrawNumber(m_backBuffer, layout::kBestScoreX, layout::kStatusTextY, m_bestScore, m_font);
+    // Empty until the lists are read: a first frame shown before then does not say 0.
+    if (m_highScores) DrawNumber(m_backBuffer, layout::kBestScoreX, layout::kStatusTextY, m_bestScore, m_font);
     m_flow.Bar().Draw();
     m_boardRenderer.DrawExplosions(m_backBuffer, m_flow.GetBoard());
 
@@ -179,6 +224,7 @@ void GameDialog::RenderFrame(bool noHighlights)
 
 void GameDialog::OnLButtonDown(std::uint32_t /*keyFlags*/, std::int32_t x, std::int32_t y)
 {
+    LoadRest();
     const Point point = ToLogical(x, y);
     m_flow.BeginPress();
     const bool panelShown = PanelShown();
@@ -209,6 +255,13 @@ void GameDialog::OnMouseMove(std::uint32_t keyFlags, std::int32_t x, std::int32_
 
 void GameDialog::OnCommand(std::uint32_t id)
 {
+    if (id == kLoadRestCommand) {
+        const bool read = m_highScores.has_value();
+        LoadRest();
+        // The best score as stored, in the box the first frame left empty.
+        if (!read) RenderFrame(false);
+        return;
+    }
     if (id != platform::kRestartCommand) return;
     // The player is typing a name for the game that has just ended: the new game waits until
     // the entry is stored, and the restarts asked for meanwhile are one.
@@ -236,7 +289,7 @@ void GameDialog::OfferHighScore(std::uint32_t score, std::uint32_t level)
 {
     // The name window opens beside this one and the loop goes on; the rest of the game's end
     // waits for the entry to be stored.
-    m_nameEntry.Offer(m_highScores, score, static_cast<int>(level),
+    m_nameEntry.Offer(HighScores(), score, static_cast<int>(level),
                       [this](std::uint32_t best) { OnEntryStored(best); });
 }
 
@@ -256,7 +309,7 @@ bool GameDialog::PanelShown() const { return m_aboutPanel.m_visible || m_highSco
 void GameDialog::SelectLevel(std::uint32_t level)
 {
     m_flow.SetLevel(level);
-    m_bestScore = m_highScores.BestScore(static_cast<int>(level));
+    m_bestScore = HighScores().BestScore(static_cast<int>(level));
 }
 
 void GameDialog::ShowAbout()
@@ -268,5 +321,5 @@ void GameDialog::ShowAbout()
 void GameDialog::ShowHighScores(std::uint32_t level)
 {
     m_flow.PanelOpened();
-    m_highScorePanel.Open(static_cast<int>(level), &m_highScores);
+    m_highScorePanel.Open(static_cast<int>(level), &HighScores());
 }

@@ -1,10 +1,13 @@
 // The main game window: a thin front end over the game flow. It owns the flow, every
 // picture, the display and the back buffer, the high score lists, the controls and the two
-// panels; it loads at the first paint, draws the whole frame in RenderFrame and routes
-// presses. The rules themselves live in GameFlow.
+// panels; at the first paint it loads what the first frame shows and, once that frame is
+// shown, the rest and the lists; it draws the whole frame in RenderFrame (the window gets
+// only what changed) and routes presses. The rules themselves live in GameFlow.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "app/BoardRenderer.h"
 #include "app/GameFlow.h"
@@ -34,15 +37,21 @@ public:
     void RestartGame();
     void GameOver(bool timeUp) { m_flow.GameOver(timeUp); }
     void RunBonus() { m_flow.RunBonus(); }
-    // Draws the whole frame into the back buffer and shows it.
+    // Draws the whole frame into the back buffer and shows it: the window gets the parts
+    // that differ from what it shows, and nothing for an identical frame.
     void RenderFrame(bool noHighlights) override;
 
+    // The whole frame as RenderFrame last composed it, before it went to the window.
+    const CGapiSurface& ComposedFrame() const { return m_backBuffer; }
     GameFlow& Flow() { return m_flow; }
     const GameFlow& Flow() const { return m_flow; }
     const BonusFall& Bonus() const { return m_flow.Bonus(); }
     std::uint32_t BestScore() const { return m_bestScore; }
     void SetBestScore(std::uint32_t score) { m_bestScore = score; }
-    HighScoreTable& HighScores() { return m_highScores; }
+    // The lists, opened (with the store) at the first call.
+    HighScoreTable& HighScores();
+    // Writes what waits of the lists, if they were ever opened.
+    void FlushPendingScores(std::chrono::milliseconds wait);
     ControlSet& Controls() { return m_controls; }
     HighScorePanel& HighScoreScreen() { return m_highScorePanel; }
     AboutPanel& About() { return m_aboutPanel; }
@@ -81,7 +90,10 @@ private:
     void Hold(std::uint32_t ms, std::function<void()> then) override { m_flow.Hold(ms, std::move(then)); }
 
     void OnEntryStored(std::uint32_t best);
-    void LoadResources();
+    // What the first frame shows, at the first paint; the rest right after it is shown, or
+    // at once when something needs it before that.
+    void LoadFirstFrame();
+    void LoadRest();
     Point ToLogical(std::int32_t x, std::int32_t y) const;
 
     // Built in this order and released in reverse. The flow comes first: its board must
@@ -96,7 +108,8 @@ private:
     CGapiBitmapFont m_font;
     CGapiSurface m_backBuffer;
     bool m_firstPaint = true;
-    HighScoreTable m_highScores;
+    bool m_restLoaded = false;
+    std::optional<HighScoreTable> m_highScores;
     // The controls are built in their table's order, after the timers and the lists' keys,
     // and go before them.
     ControlSet m_controls{*this};

@@ -3,6 +3,7 @@
 // The game takes no command line.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/GameApp.h"
@@ -28,9 +29,13 @@ int main()
     // The store reports its own trouble in one line; without one (no home folder, a
     // read-only disk) its keys are null: the game plays and the scores of this run are lost.
     // A file it may not touch leaves it in memory; a file another program holds locked is
-    // opened once it is free, so the window never waits for it.
-    platform::sqlite::SqliteStore store(platform::sqlite::SqliteStore::DefaultPath().value_or(""));
-    platform::SetStore(&store);
+    // opened once it is free, so the window never waits for it. It opens after the first
+    // frame is shown, which needs none of the lists.
+    std::optional<platform::sqlite::SqliteStore> store;
+    platform::SetStoreOpener([&store]() -> platform::Store* {
+        store.emplace(platform::sqlite::SqliteStore::DefaultPath().value_or(""));
+        return &*store;
+    });
 
     GameApp app;
     const int status = app.InitInstance();

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -189,13 +190,21 @@ BENCHMARK(BM_FrameLayer)->DenseRange(0, 5)->ArgName("layer");
 void BM_ClearAndCopyFrame(benchmark::State& state)
 {
     constexpr std::size_t bytes = std::size_t{kScreenW} * kScreenH * sizeof(std::uint32_t);
-    std::vector<std::uint32_t> frame(kScreenW * kScreenH), shown(kScreenW * kScreenH);
+    // Both in one block, half a page apart modulo 4 KiB: buffers that the allocator places a
+    // few bytes apart modulo a page make every load of the copy wait on the store before it,
+    // and the yardstick read anywhere from 11 to 198 us.
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t shownAt = (bytes + kPage - 1) / kPage * kPage + kPage / 2;
+    std::vector<std::uint32_t> block((shownAt + bytes + kPage) / sizeof(std::uint32_t));
+    const auto base = reinterpret_cast<std::uintptr_t>(block.data());
+    auto* frame = reinterpret_cast<std::uint32_t*>((base + kPage - 1) / kPage * kPage);
+    auto* shown = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uintptr_t>(frame) + shownAt);
     int value = 0;
     for (auto _ : state) {
-        std::memset(frame.data(), value++ & 0xFF, bytes);
-        std::memcpy(shown.data(), frame.data(), bytes);
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::DoNotOptimize(shown.data());
+        std::memset(frame, value++ & 0xFF, bytes);
+        std::memcpy(shown, frame, bytes);
+        benchmark::DoNotOptimize(frame);
+        benchmark::DoNotOptimize(shown);
         benchmark::ClobberMemory();
     }
 }

@@ -2,6 +2,8 @@
 // and a stand-in set of the game's picture sizes for when the art is not there yet.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -41,6 +43,54 @@ void BM_DecodeEmbeddedPngs(benchmark::State& state)
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DecodeEmbeddedPngs)->Unit(benchmark::kMillisecond);
+
+// The other way to ship them: pixels already decoded in the executable, so that a start only
+// copies each picture into its surface. Decoded once here to stand for that table; raw_bytes
+// is what it would add to the executable in place of png_bytes.
+void BM_CopyPreDecodedPictures(benchmark::State& state)
+{
+    struct Raw {
+        int width;
+        int height;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<Raw> pictures;
+    std::size_t pngBytes = 0;
+    for (const platform::ResourceEntry& entry : EmbeddedResources()) {
+        if (std::string_view(entry.type) != "PNG") continue;
+        CGapiSurface s;
+        if (s.CreateSurface(std::span<const unsigned char>(entry.data, entry.size)) != GD_OK) continue;
+        Raw raw{s.GetWidth(), s.GetHeight(), {}};
+        for (int y = 0; y < raw.height; ++y) {
+            raw.pixels.insert(raw.pixels.end(), s.Pixels() + static_cast<std::ptrdiff_t>(y) * s.Pitch(),
+                              s.Pixels() + static_cast<std::ptrdiff_t>(y) * s.Pitch() + raw.width);
+        }
+        pictures.push_back(std::move(raw));
+        pngBytes += entry.size;
+    }
+    if (pictures.empty()) {
+        state.SkipWithError("no PNG resources embedded yet");
+        return;
+    }
+    double rawBytes = 0;
+    for (const Raw& raw : pictures) rawBytes += static_cast<double>(raw.pixels.size() * sizeof(std::uint32_t));
+    for (auto _ : state) {
+        for (const Raw& raw : pictures) {
+            CGapiSurface s;
+            s.CreateSurface(raw.width, raw.height);
+            for (int y = 0; y < raw.height; ++y) {
+                std::memcpy(s.Pixels() + static_cast<std::ptrdiff_t>(y) * s.Pitch(),
+                            raw.pixels.data() + static_cast<std::size_t>(y) * raw.width,
+                            static_cast<std::size_t>(raw.width) * sizeof(std::uint32_t));
+            }
+            benchmark::DoNotOptimize(s.Pixels());
+        }
+    }
+    state.counters["pictures"] = static_cast<double>(pictures.size());
+    state.counters["raw_bytes"] = rawBytes;
+    state.counters["png_bytes"] = static_cast<double>(pngBytes);
+}
+BENCHMARK(BM_CopyPreDecodedPictures)->Unit(benchmark::kMillisecond);
 
 // Shaded stand-ins in the sizes of the game's pictures (frame, letters, shapes, explosion
 // frames, font, controls and panels), encoded once and decoded per iteration.

@@ -138,7 +138,26 @@ ControlSet::~ControlSet()
 
 void ControlSet::LoadControlImages()
 {
-    for (const auto& control : m_owned) control->LoadImages();
+    m_imagesLoaded.resize(m_owned.size());
+    for (std::size_t i = 0; i < m_owned.size(); ++i) {
+        if (!m_imagesLoaded[i]) m_owned[i]->LoadImages();
+        m_imagesLoaded[i] = true;
+    }
+}
+
+void ControlSet::LoadShownControlImages(bool paused)
+{
+    m_imagesLoaded.resize(m_owned.size());
+    for (std::size_t i = 0; i < m_owned.size(); ++i) {
+        ImageButton& control = *m_owned[i];
+        if (m_imagesLoaded[i] || !control.m_visible) continue;
+        if (control.m_pressed || paused) {
+            control.LoadImages();
+            m_imagesLoaded[i] = true;
+        } else {
+            control.LoadNormalImage();
+        }
+    }
 }
 
 void ControlSet::DrawControls()

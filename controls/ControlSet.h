@@ -31,6 +31,10 @@ public:
 
     // LoadImages on every control, first to last.
     void LoadControlImages();
+    // What a first frame draws of the controls: LoadImages on those shown pressed, the
+    // normal picture of the others shown (of all of them shown when `paused`: a paused
+    // button shows another). LoadControlImages then loads the rest.
+    void LoadShownControlImages(bool paused);
     // Draw on every control, last to first, so earlier controls lie on top.
     void DrawControls();
     // Offers the press to every control that is visible when the walk reaches it, without
@@ -69,6 +73,7 @@ private:
     bool OfferMouseDown(std::size_t first, std::int32_t x, std::int32_t y);
 
     ControlsHost* m_host = nullptr;  // none for a set of other controls
+    std::vector<bool> m_imagesLoaded;  // by control, in m_owned's order
     std::vector<std::unique_ptr<ImageButton>> m_owned;
     std::vector<LevelButton*> m_levelButtons;
 };

@@ -19,6 +19,11 @@ void ImageButton::LoadImages()
 {
     m_pressedSurface.CreateSurface(m_pressedImage, "PNG");
     m_pressedSurface.SetColorKey(m_colorKey);
+    if (m_normalSurface.IsEmpty()) LoadNormalImage();
+}
+
+void ImageButton::LoadNormalImage()
+{
     m_normalSurface.CreateSurface(m_normalImage, "PNG");
     m_normalSurface.SetColorKey(m_colorKey);
 }

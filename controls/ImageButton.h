@@ -23,6 +23,9 @@ public:
     ImageButton& operator=(const ImageButton&) = delete;
 
     virtual void LoadImages();
+    // Only the picture of the button as it stands, not pressed (all that a first frame
+    // shows of it); LoadImages then loads the others.
+    void LoadNormalImage();
     virtual bool HitTest(std::int32_t x, std::int32_t y) const;
     virtual void Draw();
     // True when the control took the press. The base shows the pressed picture, clicks

@@ -31,7 +31,16 @@ std::uint32_t CGapiDisplay::GetBackBuffer(CGapiSurface* surface)
 std::uint32_t CGapiDisplay::Flip()
 {
     if (!IsOpen()) return GDERR_NOTOPEN;
-    m_window->Present(m_buffer.get(), m_width, m_height, m_width);
+    const auto& changed = m_damage.Compare(m_buffer.get(), m_width, m_height, m_width);
+    if (changed.empty()) {
+        m_window->PresentUnchanged();  // the window shows this picture already
+        return GD_OK;
+    }
+    if (m_damage.WasWhole()) {
+        m_window->Present(m_buffer.get(), m_width, m_height, m_width);
+    } else {
+        m_window->PresentChanged(m_buffer.get(), m_width, m_height, m_width, changed);
+    }
     return GD_OK;
 }
 

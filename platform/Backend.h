@@ -17,6 +17,15 @@ namespace platform {
 
 class Dialog;
 
+// A rectangle of the logical picture, in its pixels.
+struct PictureRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PictureRect&) const = default;
+};
+
 // A top-level window that shows one logical picture, scaled to fit.
 class NativeWindow {
 public:
@@ -24,6 +33,17 @@ public:
 
     // Shows `width` x `height` pixels of 0x00RRGGBB, `pitch` pixels a row, exactly as given.
     virtual void Present(const std::uint32_t* pixels, int width, int height, int pitch) = 0;
+    // The same picture, of which only the rectangles `changed` differ from the one this
+    // window showed last: a window that keeps its picture need only put those. The default
+    // shows it whole.
+    virtual void PresentChanged(const std::uint32_t* pixels, int width, int height, int pitch,
+                                std::span<const PictureRect> /*changed*/)
+    {
+        Present(pixels, width, height, pitch);
+    }
+    // A frame identical to the one shown: nothing is put, but it takes its refresh as a shown
+    // frame does, so that what moves keeps the pace it has when every frame differs.
+    virtual void PresentUnchanged() {}
 
     // Converts a point of the client area, in device pixels, to the logical picture.
     virtual void DeviceToLogical(std::int32_t& x, std::int32_t& y) const = 0;

@@ -2,16 +2,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
 Store* g_store = nullptr;
+std::function<Store*()> g_opener;
 }  // namespace
 
-void SetStore(Store* store) { g_store = store; }
+void SetStore(Store* store)
+{
+    g_store = store;
+    g_opener = nullptr;
+}
+
+void SetStoreOpener(std::function<Store*()> opener)
+{
+    g_store = nullptr;
+    g_opener = std::move(opener);
+}
 
 Store& CurrentStore()
 {
+    if (g_store == nullptr && g_opener) g_store = std::exchange(g_opener, nullptr)();
     if (g_store == nullptr) {
         // The program's start sets one before any list is opened: this is a program fault.
         std::fputs("corvalen: no high score store is set\n", stderr);

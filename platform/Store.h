@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,7 +88,10 @@ private:
 // The store every high score list goes to, chosen by the program: the game sets the real
 // one at start, the test programs one in memory (the headless library's). A call with none
 // set is a fault of the program: it says so in one line on stderr and aborts.
+// SetStoreOpener puts off the opening to the first call of CurrentStore, which then sets the
+// store that `opener` gives (the game's window shows its first frame before that).
 void SetStore(Store* store);
+void SetStoreOpener(std::function<Store*()> opener);
 Store& CurrentStore();
 
 // Installs `store` for the lifetime of the object and puts the previous one back after.

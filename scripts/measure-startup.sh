@@ -8,6 +8,7 @@
 #
 # GAME_BINARY defaults to build/app/corvalen, BARE_SOURCE to /work/shared/tools/bare_window.c.
 # The bare program and the watcher are built in a temporary directory outside the project.
+# Each run gets a fresh HOME and XDG_DATA_HOME.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,8 +39,10 @@ for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/displayfd")"
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 
-run() {  # prints "map_ms frame_ms"
-  (cd "$(dirname "$1")" && "$work/watch" "$1")
+run() {  # prints "map_ms frame_ms"; every run in a fresh home, so the game creates its store anew
+  local home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  (cd "$(dirname "$1")" && HOME="$home" XDG_DATA_HOME="$home/.local/share" "$work/watch" "$1")
 }
 run "$work/bare" > /dev/null
 run "$game" > /dev/null

@@ -16,13 +16,50 @@ public:
 
     void Present(const std::uint32_t* pixels, int width, int height, int pitch) override
     {
-        m_backend.RecordFrame(pixels, width, height, pitch);
+        m_picture.width = std::max(width, 0);
+        m_picture.height = std::max(height, 0);
+        m_picture.pixels.resize(static_cast<std::size_t>(m_picture.width) * m_picture.height);
+        for (int y = 0; y < m_picture.height; ++y) {
+            std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch, m_picture.width,
+                        m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_picture.width);
+        }
+        m_backend.RecordFrame(m_picture.pixels.data(), m_picture.width, m_picture.height, m_picture.width);
+    }
+
+    // Like a window that keeps its picture: only the given parts are put; one of another
+    // size has nothing to keep.
+    void PresentChanged(const std::uint32_t* pixels, int width, int height, int pitch,
+                        std::span<const PictureRect> changed) override
+    {
+        if (width != m_picture.width || height != m_picture.height) {
+            Present(pixels, width, height, pitch);
+            return;
+        }
+        for (const PictureRect& rect : changed) {
+            const int left = std::clamp(rect.x, 0, width);
+            const int right = std::clamp(rect.x + rect.width, left, width);
+            const int top = std::clamp(rect.y, 0, height);
+            const int bottom = std::clamp(rect.y + rect.height, top, height);
+            for (int y = top; y < bottom; ++y) {
+                std::copy(pixels + static_cast<std::ptrdiff_t>(y) * pitch + left,
+                          pixels + static_cast<std::ptrdiff_t>(y) * pitch + right,
+                          m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width + left);
+            }
+        }
+        m_backend.RecordFrame(m_picture.pixels.data(), m_picture.width, m_picture.height, m_picture.width);
+    }
+
+    void PresentUnchanged() override
+    {
+        m_backend.RecordUnchanged();
+        m_backend.RecordFrame(m_picture.pixels.data(), m_picture.width, m_picture.height, m_picture.width);
     }
 
     void DeviceToLogical(std::int32_t& /*x*/, std::int32_t& /*y*/) const override {}
 
 private:
     HeadlessBackend& m_backend;
+    HeadlessBackend::Frame m_picture;  // what this window shows
 };
 
 }  // namespace
@@ -85,6 +122,8 @@ void HeadlessBackend::PlayWave(std::span<const unsigned char> wave)
 }
 
 void HeadlessBackend::OpenDocument(const std::filesystem::path& path) { m_documents.push_back(path); }
+
+void HeadlessBackend::RecordUnchanged() { ++m_unchangedCount; }
 
 void HeadlessBackend::RecordFrame(const std::uint32_t* pixels, int width, int height, int pitch)
 {

@@ -58,7 +58,10 @@ public:
         int width = 0;
         int height = 0;
     };
+    // Frames, each a refresh: those put and those that kept the picture shown before.
     std::size_t FrameCount() const { return m_frameCount; }
+    // Of those, the frames that put nothing, being identical to the one shown.
+    std::size_t UnchangedCount() const { return m_unchangedCount; }
     const Frame& LastFrame() const { return m_lastFrame; }
     // Called with every frame as it is shown, so a test can look at each frame of an
     // animation.
@@ -74,7 +77,11 @@ public:
     void OpenDocument(const std::filesystem::path& path) override;
 
     // Called by the headless windows.
+    // Each window keeps the picture it shows and records all of it with every frame, put
+    // in part or not at all: LastFrame is what the screen shows in that window.
     void RecordFrame(const std::uint32_t* pixels, int width, int height, int pitch);
+    // The frame about to be recorded put nothing.
+    void RecordUnchanged();
 
 private:
     struct Wait {
@@ -88,6 +95,7 @@ private:
     std::vector<SoundRecord> m_sounds;
     std::vector<std::filesystem::path> m_documents;
     std::size_t m_frameCount = 0;
+    std::size_t m_unchangedCount = 0;
     Frame m_lastFrame;
     std::function<void(const Frame&)> m_frameObserver;
     bool m_windowsAvailable = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/sdl/NearestScaler.h"
 
@@ -94,10 +95,55 @@ bool SurfacePresenter::Draw(const std::uint32_t* pixels, int width, int height, 
                                surface->pitch) == 0;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    m_partial = false;
+    // Only a picture scaled straight into the framebuffer can be drawn into again in parts.
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 && picture.w == place.width &&
+                        picture.h == place.height && surface->pitch % 4 == 0 && place.scale >= 1;
+    m_drawnInto = ok && direct ? surface : nullptr;
+    m_drawnWidth = width;
+    m_drawnHeight = height;
     return ok;
 }
 
-bool SurfacePresenter::Show() { return SDL_UpdateWindowSurface(m_window) == 0; }
+bool SurfacePresenter::DrawChanged(const std::uint32_t* pixels, int width, int height, int pitch,
+                                   std::span<const PictureRect> changed)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    // A framebuffer of another size (SDL makes a new one) holds nothing of ours yet.
+    if (surface == nullptr || surface != m_drawnInto || surface->w != m_outputWidth || surface->h != m_outputHeight ||
+        width != m_drawnWidth || height != m_drawnHeight || changed.empty()) {
+        return Draw(pixels, width, height, pitch);
+    }
+    const PicturePlacement place = FitPicture(surface->w, surface->h, width, height);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) +
+                                                    static_cast<std::ptrdiff_t>(place.y) * surface->pitch) +
+                   place.x;
+    const int outPitch = surface->pitch / 4;
+    m_update.clear();
+    for (const PictureRect& rect : changed) {
+        const int left = std::clamp(rect.x, 0, width);
+        const int right = std::clamp(rect.x + rect.width, left, width);
+        const int top = std::clamp(rect.y, 0, height);
+        const int bottom = std::clamp(rect.y + rect.height, top, height);
+        if (left == right || top == bottom) continue;
+        ScaleNearest(pixels + static_cast<std::ptrdiff_t>(top) * pitch + left, right - left, bottom - top, pitch,
+                     origin + static_cast<std::ptrdiff_t>(top) * place.scale * outPitch + left * place.scale,
+                     outPitch, place.scale);
+        m_update.push_back(SDL_Rect{place.x + left * place.scale, place.y + top * place.scale,
+                                    (right - left) * place.scale, (bottom - top) * place.scale});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    m_partial = true;
+    return true;
+}
+
+bool SurfacePresenter::Show()
+{
+    if (!std::exchange(m_partial, false)) return SDL_UpdateWindowSurface(m_window) == 0;
+    if (m_update.empty()) return true;  // nothing new to put
+    return SDL_UpdateWindowSurfaceRects(m_window, m_update.data(), static_cast<int>(m_update.size())) == 0;
+}
 
 bool CanPresentOn(std::uint32_t pixelFormat)
 {

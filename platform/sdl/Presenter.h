@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/Backend.h"
 #include "platform/sdl/SdlHandles.h"
 
 namespace platform::sdl {
@@ -21,6 +23,13 @@ public:
     // is smaller than the picture), centred on black. False when the window cannot take it
     // this way.
     virtual bool Draw(const std::uint32_t* pixels, int width, int height, int pitch) = 0;
+    // The same, when only the rectangles `changed` of the picture differ from the one drawn
+    // last. By default the whole picture is drawn.
+    virtual bool DrawChanged(const std::uint32_t* pixels, int width, int height, int pitch,
+                             std::span<const PictureRect> /*changed*/)
+    {
+        return Draw(pixels, width, height, pitch);
+    }
     // Shows what Draw put there. False when that failed.
     virtual bool Show() = 0;
     // The output in pixels, as of the last Draw (before it: as it is now).
@@ -39,6 +48,10 @@ public:
     static std::unique_ptr<SurfacePresenter> Create(SDL_Window* window);
 
     bool Draw(const std::uint32_t* pixels, int width, int height, int pitch) override;
+    // Scales only the changed parts into the framebuffer, which keeps the rest, and Show
+    // then puts only those; the whole picture when the framebuffer is new or not our format.
+    bool DrawChanged(const std::uint32_t* pixels, int width, int height, int pitch,
+                     std::span<const PictureRect> changed) override;
     bool Show() override;
     void OutputSize(int& width, int& height) const override;
 
@@ -46,6 +59,12 @@ private:
     explicit SurfacePresenter(SDL_Window* window) : m_window(window) {}
 
     SDL_Window* m_window;  // not owned
+    // The framebuffer the whole picture went into last, and the parts of it to put.
+    const SDL_Surface* m_drawnInto = nullptr;
+    int m_drawnWidth = 0;
+    int m_drawnHeight = 0;
+    std::vector<SDL_Rect> m_update;
+    bool m_partial = false;  // Show puts m_update only
     int m_outputWidth = 0;
     int m_outputHeight = 0;
     // The scaled picture, for a framebuffer of another pixel format or smaller than it.

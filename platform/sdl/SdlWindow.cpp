@@ -173,13 +173,21 @@ std::uint32_t SdlWindow::FrameRestMs() const
 
 void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int pitch)
 {
+    PresentChanged(pixels, width, height, pitch, {});
+}
+
+void SdlWindow::PresentChanged(const std::uint32_t* pixels, int width, int height, int pitch,
+                               std::span<const PictureRect> changed)
+{
     if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width || m_presenter == nullptr) return;
     // Once the loop has seen that the game ends, nothing is shown any more.
     if (m_vanished || m_backend.EndingSeen()) return;
     m_pictureWidth = width;
     m_pictureHeight = height;
     std::string error;
-    bool drawn = m_presenter->Draw(pixels, width, height, pitch);
+    // Only a window that has shown a picture of this size keeps the rest of it.
+    bool drawn = m_shown && !changed.empty() ? m_presenter->DrawChanged(pixels, width, height, pitch, changed)
+                                             : m_presenter->Draw(pixels, width, height, pitch);
     if (!drawn && !m_onRenderer) {
         if (FallBackToRenderer(SDL_GetError(), error)) {
             drawn = m_presenter->Draw(pixels, width, height, pitch);
@@ -213,6 +221,12 @@ void SdlWindow::Present(const std::uint32_t* pixels, int width, int height, int 
         SDL_SetWindowIcon(m_window.get(), m_pendingIcon.get());
         m_pendingIcon.reset();
     }
+}
+
+void SdlWindow::PresentUnchanged()
+{
+    if (!m_shown || m_vanished || m_backend.EndingSeen()) return;
+    m_nextFrame = NextFrameSlot(std::chrono::steady_clock::now(), m_nextFrame, m_interval);
 }
 
 void SdlWindow::DeviceToLogical(std::int32_t& x, std::int32_t& y) const

@@ -50,6 +50,10 @@ public:
     // Waits until a refresh has passed since the last frame, then shows this one. The first
     // frame also shows the window.
     void Present(const std::uint32_t* pixels, int width, int height, int pitch) override;
+    // The same, putting only the parts `changed` where the window still holds the rest.
+    void PresentChanged(const std::uint32_t* pixels, int width, int height, int pitch,
+                        std::span<const PictureRect> changed) override;
+    void PresentUnchanged() override;
     void DeviceToLogical(std::int32_t& x, std::int32_t& y) const override;
 
     SDL_Window* Handle() const { return m_window.get(); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/app/GameHarness.h"
 
@@ -22,9 +23,26 @@ using platform::MessageType;
 TEST(GameDialogTest, StartScreenMatchesTheGoldenFrame)
 {
     Game game;
+    std::vector<Frame> frames;
+    game.Backend().SetFrameObserver([&](const Frame& frame) { frames.push_back(frame); });
     game.Run();
-    ASSERT_EQ(game.Backend().FrameCount(), 1u) << "the first paint draws exactly one frame";
-    ExpectGolden(game.Backend().LastFrame(), "first_frame");
+    // The first paint shows the board before the lists are read; the best score as stored
+    // follows in the frame after it, and only its box changes.
+    ASSERT_EQ(frames.size(), 2u) << "the first paint, then the stored best score";
+    ExpectGolden(frames.back(), "first_frame");
+    const Rect box{layout::kBestScoreX - 24, layout::kStatusTextY - 2, layout::kBestScoreX + 24,
+                   layout::kStatusTextY + 16};
+    int changed = 0;
+    for (int y = 0; y < frames.back().height; ++y) {
+        for (int x = 0; x < frames.back().width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * frames.back().width + x;
+            if (frames.front().pixels[i] == frames.back().pixels[i]) continue;
+            ++changed;
+            EXPECT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                << "pixel " << x << "," << y << " changed outside the Highest box";
+        }
+    }
+    EXPECT_GT(changed, 0) << "the first frame already showed the stored best score";
 }
 
 TEST(GameDialogTest, GoldenFramesOfTheGameStates)
@@ -66,6 +84,49 @@ TEST(GameDialogTest, GoldenFramesOfTheGameStates)
         game.Run();
         ExpectGolden(game.Backend().LastFrame(), c.name);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Presses that come before the window has loaded what its first frame did not need (the
+// About panel's pictures, the hidden buttons', the lists) load it at once: the frames then
+// are those of the same presses after the start has settled.
+TEST(GameDialogTest, PressesRightAfterTheFirstFrameFindEverythingTheyNeed)
+{
+    struct Press {
+        Point at;
+    };
+    const Press presses[] = {{harness::at::kHelpTab}, {harness::at::kAbout}};
+    const auto play = [&](bool early) {
+        Game game;
+        std::size_t frames = 0;
+        Frame firstWithThePanel;
+        game.Backend().SetFrameObserver([&](const Frame& frame) {
+            if (game.Window().About().m_visible && firstWithThePanel.pixels.empty()) firstWithThePanel = frame;
+            if (++frames != 1 || !early) return;
+            // Queued now, during the first frame, these come before the loading that follows it.
+            for (const Press& press : presses) {
+                for (MessageType type : {MessageType::LButtonDown, MessageType::LButtonUp}) {
+                    platform::PostMessage(harness::Mouse(type, press.at, type == MessageType::LButtonDown
+                                                                             ? platform::kLeftButton
+                                                                             : 0u));
+                }
+            }
+        });
+        game.Wait(1);
+        if (!early) {
+            for (const Press& press : presses) game.Click(press.at);
+        }
+        game.Wait(100);
+        game.Run();
+        EXPECT_TRUE(game.Window().About().m_visible) << (early ? "early" : "settled");
+        return firstWithThePanel;
+    };
+    const Frame early = play(true);
+    const Frame settled = play(false);
+    EXPECT_TRUE(early.pixels == settled.pixels) << "the panel or the best score shows otherwise when pressed early";
 }
 
 }  // namespace

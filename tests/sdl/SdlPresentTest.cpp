@@ -340,6 +340,52 @@ TEST_F(SdlPresentWindow, AfterANewWindowSizeTheNextFrameFitsItCentredOnBlack)
     EXPECT_EQ(y, 30);
 }
 
+TEST_F(SdlPresentWindow, APictureChangedInPartsShowsAsTheWholePictureWould)
+{
+    SdlWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Renderer(), nullptr);
+    std::vector<std::uint32_t> frame = Checkerboard();
+    window->Present(frame.data(), 240, 320, 240);
+
+    // What the window must show for `picture`: its whole scaled copy, centred on black.
+    const auto expected = [&](const std::vector<std::uint32_t>& picture, int w, int h) {
+        const platform::sdl::PicturePlacement place = FitPicture(w, h, 240, 320);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, 0u);
+        ScaleNearest(picture.data(), 240, 320, 240, out.data() + static_cast<std::size_t>(place.y) * w + place.x, w,
+                     place.scale);
+        return out;
+    };
+    struct Step {
+        const char* name;
+        std::vector<platform::PictureRect> changed;
+        int newWidth = 0;  // a new window size before the frame; 0: as it is
+        int newHeight = 0;
+    };
+    const Step steps[] = {
+        {"one corner tile", {{0, 0, 16, 16}}},
+        {"two apart, one at the far edges", {{32, 48, 32, 16}, {224, 304, 16, 16}}},
+        {"a column down the middle", {{112, 0, 16, 320}}},
+        {"a part after a new window size", {{16, 16, 16, 16}}, 730, 680},
+    };
+    std::uint32_t colour = 0x00102030u;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.newWidth != 0) SDL_SetWindowSize(window->Handle(), step.newWidth, step.newHeight);
+        for (const platform::PictureRect& r : step.changed) {
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                for (int x = r.x; x < r.x + r.width; ++x) frame[static_cast<std::size_t>(y) * 240 + x] = colour + x;
+            }
+        }
+        colour += 0x00010101u;
+        window->PresentChanged(frame.data(), 240, 320, 240, step.changed);
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> shown = Shown(*window, w, h);
+        ASSERT_FALSE(shown.empty()) << SDL_GetError();
+        EXPECT_TRUE(shown == expected(frame, w, h));
+    }
+}
+
 TEST_F(SdlPresentWindow, AWindowSmallerThanThePictureShowsAllOfItShrunkAndPointsMapToWhatIsShown)
 {
     // Every pixel of its own colour, none black.
