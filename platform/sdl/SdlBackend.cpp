@@ -47,6 +47,25 @@ std::uint32_t KeyFlags(std::uint32_t buttons)
     return flags;
 }
 
+// The game's key of a keyboard key; keys held with Ctrl, Alt or the logo key belong to
+// the desktop's shortcuts, not to the game.
+GameKey GameKeyOf(const SDL_Keysym& keysym)
+{
+    if ((keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return GameKey::NoKey;
+    switch (keysym.sym) {
+    case SDLK_UP: return GameKey::Up;
+    case SDLK_DOWN: return GameKey::Down;
+    case SDLK_LEFT: return GameKey::Left;
+    case SDLK_RIGHT: return GameKey::Right;
+    case SDLK_SPACE: return GameKey::Press;
+    case SDLK_p: return GameKey::Pause;
+    case SDLK_m: return GameKey::Sound;
+    case SDLK_n: return GameKey::NewGame;
+    case SDLK_F1: return GameKey::Help;
+    default: return GameKey::NoKey;
+    }
+}
+
 Message Make(MessageType type, Dialog* target)
 {
     Message message;
@@ -363,9 +382,24 @@ std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
             return Make(MessageType::KeyEscape, target);
         case SDLK_BACKSPACE:
             return Make(MessageType::KeyBackspace, target);
-        default:
-            return std::nullopt;
+        default: {
+            const GameKey key = GameKeyOf(event.key.keysym);
+            if (key == GameKey::NoKey) return std::nullopt;
+            Message message = Make(MessageType::KeyDown, target);
+            message.id = static_cast<std::uint32_t>(key);
+            if (event.key.repeat != 0) message.keyFlags = kKeyRepeat;
+            return message;
         }
+        }
+    }
+    case SDL_KEYUP: {
+        Dialog* target = DialogOfWindow(event.key.windowID);
+        if (target == nullptr && event.key.windowID != 0) return std::nullopt;
+        const GameKey key = GameKeyOf(event.key.keysym);
+        if (key == GameKey::NoKey) return std::nullopt;
+        Message message = Make(MessageType::KeyUp, target);
+        message.id = static_cast<std::uint32_t>(key);
+        return message;
     }
     case SDL_TEXTINPUT: {
         Dialog* target = DialogOfWindow(event.text.windowID);
