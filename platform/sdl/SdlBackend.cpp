@@ -100,6 +100,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A puzzle waiting for the player should not keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The gamepads are read by the backend itself (see Gamepads): SDL's own reading would
+    // turn every wait into a poll once a pad is attached.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     constexpr const char* kHowToRun =
         "; run Corvalen in a graphical desktop session (X11 or Wayland, with DISPLAY or WAYLAND_DISPLAY set)";
     int started = 0;
@@ -160,6 +163,8 @@ SdlBackend::SdlBackend() : m_clock(GameClock::FromEnvironment())
     SDL_StopTextInput();
     m_restartEvent = SDL_RegisterEvents(1);
     m_sound = std::make_unique<SdlSound>();
+    // A desktop without the subsystem plays with the keyboard and the mouse alone.
+    m_pads.Start();
     // The X11 events themselves: a window destroyed by another client, and the presses and
     // releases behind SDL's key events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -428,6 +433,8 @@ std::optional<Message> SdlBackend::Take(const SDL_Event& event)
         if (x->type == KeyPress) m_lastPressedKey = x->xkey.keycode;
         if (x->type == KeyRelease) std::erase(m_closingKeys, x->xkey.keycode);
     }
+    if (m_pads.TakeDeviceEvent(event)) return std::nullopt;
+    if (std::optional<Message> pad = m_pads.Translate(event)) return pad;
     if (event.type != SDL_KEYDOWN) return Translate(event);
     const unsigned key = std::exchange(m_lastPressedKey, 0u);
     const SDL_Keycode sym = event.key.keysym.sym;
@@ -462,6 +469,11 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
         const bool soundFirst = close.has_value() &&
             (!wait || static_cast<Uint64>(std::chrono::ceil<std::chrono::milliseconds>(*close).count()) < *wait);
         if (soundFirst) wait = static_cast<Uint64>(std::chrono::ceil<std::chrono::milliseconds>(*close).count());
+        // A pad with a device behind it is read while the loop waits; with none the wait is
+        // as long as before, and costs nothing.
+        m_pads.Update();
+        const bool padFirst = m_pads.NeedReading() && (!wait || Gamepads::kReadMs < *wait);
+        if (padFirst) wait = Gamepads::kReadMs;
 
         SDL_Event event;
         int got = 0;
@@ -473,7 +485,7 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
         }
         if (got == 0) {
             m_sound->CloseIfQuiet();
-            if (!soundFirst) return std::nullopt;  // the time ran out
+            if (!soundFirst && !padFirst) return std::nullopt;  // the time ran out
             continue;
         }
         if (std::optional<Message> message = Take(event)) return message;
