@@ -23,6 +23,7 @@ platform::WindowDesc MainWindowDesc()
     desc.title = "Corvalen";
     desc.logicalWidth = layout::kScreenWidth;
     desc.logicalHeight = layout::kScreenHeight;
+    desc.resizable = true;
     desc.loadIcon = [](platform::WindowDesc& icon) {
         DecodePng(platform::FindResource("ICON", kIconId), icon.iconWidth, icon.iconHeight, icon.iconPixels,
                   &icon.iconAlpha);

@@ -433,7 +433,7 @@ std::optional<Message> SdlBackend::Take(const SDL_Event& event)
         if (x->type == KeyPress) m_lastPressedKey = x->xkey.keycode;
         if (x->type == KeyRelease) std::erase(m_closingKeys, x->xkey.keycode);
     }
-    if (m_pads.TakeDeviceEvent(event)) return std::nullopt;
+    if (m_pads.TakeDeviceEvent(event) || TakeFullScreenKey(event)) return std::nullopt;
     if (std::optional<Message> pad = m_pads.Translate(event)) return pad;
     if (event.type != SDL_KEYDOWN) return Translate(event);
     const unsigned key = std::exchange(m_lastPressedKey, 0u);
@@ -450,6 +450,20 @@ std::optional<Message> SdlBackend::Take(const SDL_Event& event)
         if (target != nullptr && target != MainDialog()) m_closingKeys.push_back(key);
     }
     return message;
+}
+
+bool SdlBackend::TakeFullScreenKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    if (event.key.keysym.sym != SDLK_F11 || (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) {
+        return false;
+    }
+    // The game's picture is the main window's, from whichever window the key comes; a held
+    // key switches once.
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !m_windows.empty()) {
+        m_windows.front().window->ToggleFullScreen();
+    }
+    return true;
 }
 
 std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> timeoutMs)

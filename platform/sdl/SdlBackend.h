@@ -77,6 +77,9 @@ public:
 
     Gamepads& Pads() { return m_pads; }
 
+    // F11: the main window to full screen and back. True when the event was that key.
+    bool TakeFullScreenKey(const SDL_Event& event);
+
     // The SDL event type that stands for the outside restart command.
     std::uint32_t RestartEventType() const { return m_restartEvent; }
 
