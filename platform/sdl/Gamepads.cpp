@@ -36,6 +36,11 @@ bool Gamepads::Start()
 {
     if (m_started) return true;
     m_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (const char* aid = SDL_getenv(kVirtualVariable); m_started && aid != nullptr && SDL_strcmp(aid, "1") == 0) {
+        // Comes as a device event, as a pad plugged in does.
+        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX,
+                                  0);
+    }
     return m_started;
 }
 

@@ -33,7 +33,11 @@ public:
     Gamepads& operator=(const Gamepads&) = delete;
 
     // Starts SDL's game controller subsystem; false (and nothing else changes) without it.
+    // With CORVALEN_VIRTUAL_GAMEPAD=1 in the environment it also plugs in one of SDL's
+    // virtual pads, which no player can press: a test aid, so that the cost of an attached
+    // pad can be measured on a machine without one.
     bool Start();
+    static constexpr const char* kVirtualVariable = "CORVALEN_VIRTUAL_GAMEPAD";
     bool Started() const { return m_started; }
     // Reads the pads and looks for new ones; what they did comes as SDL events.
     void Update();

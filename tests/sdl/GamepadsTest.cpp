@@ -151,6 +151,18 @@ TEST_F(GamepadsTest, PlugsInAndOutWhileTheGameRuns)
     EXPECT_EQ(m_backend->Pads().OpenCount(), 1u) << "and in again";
 }
 
+// The test aid that measures the cost of an attached pad on a machine without one.
+TEST_F(GamepadsTest, TheTestAidPlugsInOneVirtualPad)
+{
+    setenv(Gamepads::kVirtualVariable, "1", 1);
+    Start("dummy");
+    unsetenv(Gamepads::kVirtualVariable);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Drain().empty()) << "its coming is no message";
+    EXPECT_EQ(m_backend->Pads().OpenCount(), 1u);
+    EXPECT_FALSE(m_backend->Pads().NeedReading());
+}
+
 TEST_F(GamepadsTest, ButtonsAreTheGamesKeys)
 {
     Attach();
