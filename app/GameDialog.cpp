@@ -253,8 +253,8 @@ void GameDialog::OnKeyDown(platform::GameKey key, bool repeat)
     }
     // A held key presses once; its repeats press nothing.
     if (repeat) return;
-    // A release that went to another window (the name window opened meanwhile) is taken
-    // as come: a press never waits on it.
+    // A release that went to another window (the name window opened meanwhile) counts as
+    // done: a press never waits on it.
     if (m_keyPressed != GameKey::NoKey) OnKeyUp(m_keyPressed);
     if (key == GameKey::Press) {
         // A press on a cell the player cannot see would be a guess: the first one shows it.
@@ -269,7 +269,7 @@ void GameDialog::OnKeyDown(platform::GameKey key, bool repeat)
         return;
     }
     ImageButton* control = ControlOfKey(key);
-    // A panel over the game takes every click; its keys wait until it has gone.
+    // A panel over the game takes every click: these keys do nothing until it has gone.
     if (control == nullptr || PanelShown()) return;
     m_keyPressed = key;
     m_keyPressPoint = ControlSet::PressPoint(*control);

@@ -20,7 +20,8 @@ namespace platform::sdl {
 
 class Gamepads {
 public:
-    // How often a pad with a device behind it is read while the loop waits, in real time.
+    // How often a pad with a device behind it is read while the loop waits and a window of
+    // the game has the focus, in real time.
     static constexpr std::uint32_t kReadMs = 16;
     // How far the stick must lean to step, and how near the middle it must come back before
     // it steps again.

@@ -483,10 +483,12 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
         const bool soundFirst = close.has_value() &&
             (!wait || static_cast<Uint64>(std::chrono::ceil<std::chrono::milliseconds>(*close).count()) < *wait);
         if (soundFirst) wait = static_cast<Uint64>(std::chrono::ceil<std::chrono::milliseconds>(*close).count());
-        // A pad with a device behind it is read while the loop waits; with none the wait is
-        // as long as before, and costs nothing.
+        // A pad with a device behind it is read while the loop waits, as long as a window of
+        // the game has the focus (SDL drops what pads do meanwhile); with none the wait is as
+        // long as before, and costs nothing.
         m_pads.Update();
-        const bool padFirst = m_pads.NeedReading() && (!wait || Gamepads::kReadMs < *wait);
+        const bool padFirst = m_pads.NeedReading() && SDL_GetKeyboardFocus() != nullptr &&
+                              (!wait || Gamepads::kReadMs < *wait);
         if (padFirst) wait = Gamepads::kReadMs;
 
         SDL_Event event;

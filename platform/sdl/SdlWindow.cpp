@@ -136,7 +136,9 @@ bool SdlWindow::ToggleFullScreen()
     }
     if (SDL_SetWindowFullscreen(m_window.get(), 0) != 0) return false;
     // Back at the size it had, on every video driver (not all of them remember it).
-    if (m_windowedWidth > 0 && m_windowedHeight > 0) SDL_SetWindowSize(m_window.get(), m_windowedWidth, m_windowedHeight);
+    if (m_windowedWidth > 0 && m_windowedHeight > 0) {
+        SDL_SetWindowSize(m_window.get(), m_windowedWidth, m_windowedHeight);
+    }
     return true;
 }
 

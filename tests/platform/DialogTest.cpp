@@ -111,7 +111,9 @@ TEST_F(DialogTest, MessageMapCallsTheHandlerWithItsArguments)
         {{.type = MessageType::TextInput, .text = "Zoë"}, "main: text Zoë"},
         {{.type = MessageType::KeyBackspace}, "main: backspace"},
         {{.type = MessageType::KeyDown, .id = static_cast<std::uint32_t>(platform::GameKey::Press)}, "main: key 5"},
-        {{.type = MessageType::KeyDown, .keyFlags = platform::kKeyRepeat, .id = static_cast<std::uint32_t>(platform::GameKey::Up)},
+        {{.type = MessageType::KeyDown,
+          .keyFlags = platform::kKeyRepeat,
+          .id = static_cast<std::uint32_t>(platform::GameKey::Up)},
          "main: key 1 repeat"},
         {{.type = MessageType::KeyUp, .id = static_cast<std::uint32_t>(platform::GameKey::Help)}, "main: key up 9"},
     };

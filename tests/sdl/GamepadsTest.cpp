@@ -251,8 +251,9 @@ TEST_F(GamepadsTest, AWaitWithAVirtualPadAttachedSleepsThrough)
     Start("x11");
     ASSERT_FALSE(HasFatalFailure());
     // SDL waits on the display's connection only while it has a window to wake.
-    platform::Dialog main{platform::WindowDesc{.title = "Corvalen"}};
-    std::unique_ptr<platform::NativeWindow> window = m_backend->CreateWindow(platform::WindowDesc{.title = "Corvalen"}, main);
+    const platform::WindowDesc desc{.title = "Corvalen"};
+    platform::Dialog main{desc};
+    std::unique_ptr<platform::NativeWindow> window = m_backend->CreateWindow(desc, main);
     ASSERT_NE(window, nullptr);
     Drain();
     const auto switchesDuring = [this](std::uint32_t ms) {
