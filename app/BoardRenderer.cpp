@@ -40,6 +40,11 @@ void BoardRenderer::LoadMarkerImages()
     m_targetImage.SetColorKey(kWhiteKey);
 }
 
+void BoardRenderer::DrawCursor(CGapiSurface& target, const Cell& cell) const
+{
+    target.BltFast(cell.m_rect.left, cell.m_rect.top, &m_targetImage, nullptr, GDBLTFAST_KEYSRC, nullptr);
+}
+
 void BoardRenderer::DrawShape(CGapiSurface& target, const Shape& shape, bool highlighted) const
 {
     if (shape.Y() < 1) {

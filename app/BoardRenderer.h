@@ -23,6 +23,8 @@ public:
     // runs, on its origin with the marker on its target, and the pause bars while paused.
     void Draw(CGapiSurface& target, const Board& board, const Cell* selected, const Cell* hintA,
               const Cell* hintB) const;
+    // The board cursor of the keyboard and the gamepad on `cell`: the swap target marker.
+    void DrawCursor(CGapiSurface& target, const Cell& cell) const;
     // The current frame of every explosion, in list order, cut at the screen's side edges.
     void DrawExplosions(CGapiSurface& target, const Board& board) const;
     // A shape's picture at its position; nothing while it is above the top edge (y < 1).

@@ -25,6 +25,7 @@ platform::WindowDesc MainWindowDesc()
     desc.title = "Corvalen";
     desc.logicalWidth = layout::kScreenWidth;
     desc.logicalHeight = layout::kScreenHeight;
+    desc.resizable = true;
     desc.loadIcon = [](platform::WindowDesc& icon) {
         DecodePng(platform::FindResource("ICON", kIconId), icon.iconWidth, icon.iconHeight, icon.iconPixels,
                   &icon.iconAlpha);
@@ -199,6 +200,9 @@ void GameDialog::RenderFrame(bool noHighlights)
     // Empty until the lists are read: a first frame shown before then does not say 0.
     if (m_highScores) DrawNumber(m_backBuffer, layout::kBestScoreX, layout::kStatusTextY, m_bestScore, m_font);
     m_flow.Bar().Draw();
+    if (m_cursor.Visible() && !noHighlights && !m_flow.IsPaused()) {
+        m_boardRenderer.DrawCursor(m_backBuffer, *m_flow.GetBoard().CellByIndex(m_cursor.Index()));
+    }
     m_boardRenderer.DrawExplosions(m_backBuffer, m_flow.GetBoard());
 
     if (m_flow.IsOver()) {
@@ -225,7 +229,13 @@ void GameDialog::RenderFrame(bool noHighlights)
 void GameDialog::OnLButtonDown(std::uint32_t /*keyFlags*/, std::int32_t x, std::int32_t y)
 {
     LoadRest();
-    const Point point = ToLogical(x, y);
+    // The mouse is back: the cursor goes until the next key (the press draws the frame).
+    m_cursor.Hide();
+    PressAt(ToLogical(x, y));
+}
+
+void GameDialog::PressAt(Point point)
+{
     m_flow.BeginPress();
     const bool panelShown = PanelShown();
     // The panels take every press while shown; the controls are all offered it.
@@ -251,6 +261,78 @@ void GameDialog::OnMouseMove(std::uint32_t keyFlags, std::int32_t x, std::int32_
     if (keyFlags != platform::kLeftButton) return;
     const Point point = ToLogical(x, y);
     m_flow.HandleBoardInput(point.x, point.y);
+}
+
+ImageButton* GameDialog::ControlOfKey(platform::GameKey key) const
+{
+    using platform::GameKey;
+    switch (key) {
+    case GameKey::Pause: return m_controls.m_cornerPauseToggle;
+    case GameKey::Sound: return m_controls.m_soundToggle;
+    case GameKey::NewGame: return m_controls.m_newGameButton;
+    case GameKey::Help: return m_controls.m_helpButton;
+    default: return nullptr;
+    }
+}
+
+void GameDialog::OnKeyDown(platform::GameKey key, bool repeat)
+{
+    using platform::GameKey;
+    // Nothing is drawn before the first paint has loaded the pictures.
+    if (m_firstPaint) return;
+    // A key presses as a click does: with every picture its press may show.
+    LoadRest();
+    int columns = 0;
+    int rows = 0;
+    switch (key) {
+    case GameKey::Up: rows = -1; break;
+    case GameKey::Down: rows = 1; break;
+    case GameKey::Left: columns = -1; break;
+    case GameKey::Right: columns = 1; break;
+    default: break;
+    }
+    if (columns != 0 || rows != 0) {
+        // The first key only shows where the cursor is; the held key walks it on.
+        if (!m_cursor.Visible()) {
+            m_cursor.Show();
+        } else if (!m_cursor.Move(columns, rows)) {
+            return;
+        }
+        RenderFrame(false);
+        return;
+    }
+    // A held key presses once; its repeats press nothing.
+    if (repeat) return;
+    // A release that went to another window (the name window opened meanwhile) counts as
+    // done: a press never waits on it.
+    if (m_keyPressed != GameKey::NoKey) OnKeyUp(m_keyPressed);
+    if (key == GameKey::Press) {
+        // A press on a cell the player cannot see would be a guess: the first one shows it.
+        if (!m_cursor.Visible()) {
+            m_cursor.Show();
+            RenderFrame(false);
+            return;
+        }
+        m_keyPressed = key;
+        m_keyPressPoint = m_cursor.Centre();
+        PressAt(m_keyPressPoint);
+        return;
+    }
+    ImageButton* control = ControlOfKey(key);
+    // A panel over the game takes every click: these keys do nothing until it has gone.
+    if (control == nullptr || PanelShown()) return;
+    m_keyPressed = key;
+    m_keyPressPoint = ControlSet::PressPoint(*control);
+    m_flow.BeginPress();
+    m_controls.PressControl(*control);
+    m_flow.ConsumePress();
+}
+
+void GameDialog::OnKeyUp(platform::GameKey key)
+{
+    if (key != m_keyPressed) return;
+    m_keyPressed = platform::GameKey::NoKey;
+    m_controls.DispatchMouseUp(m_keyPressPoint.x, m_keyPressPoint.y);
 }
 
 void GameDialog::OnCommand(std::uint32_t id)

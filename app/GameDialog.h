@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/BoardCursor.h"
 #include "app/BoardRenderer.h"
 #include "app/GameFlow.h"
 #include "app/GameView.h"
@@ -56,6 +57,7 @@ public:
     HighScorePanel& HighScoreScreen() { return m_highScorePanel; }
     AboutPanel& About() { return m_aboutPanel; }
     HighScoreEntry& NameEntry() { return m_nameEntry; }
+    const BoardCursor& Cursor() const { return m_cursor; }
 
 protected:
     void OnPaint() override;
@@ -64,6 +66,8 @@ protected:
     void OnMouseMove(std::uint32_t keyFlags, std::int32_t x, std::int32_t y) override;
     void OnSetFocus() override;
     void OnCommand(std::uint32_t id) override;
+    void OnKeyDown(platform::GameKey key, bool repeat) override;
+    void OnKeyUp(platform::GameKey key) override;
     std::optional<std::uint32_t> StepDue() const override { return m_flow.StepDue(); }
     void OnStep(std::uint32_t now) override { m_flow.Step(now); }
 
@@ -95,6 +99,10 @@ private:
     void LoadFirstFrame();
     void LoadRest();
     Point ToLogical(std::int32_t x, std::int32_t y) const;
+    // A press at a point of the logical screen, from the mouse or from a key.
+    void PressAt(Point point);
+    // The control that a key presses, or null for a key that presses none.
+    ImageButton* ControlOfKey(platform::GameKey key) const;
 
     // Built in this order and released in reverse. The flow comes first: its board must
     // outlive everything that draws, and its timers enter the timer list before anything
@@ -118,6 +126,10 @@ private:
     std::uint32_t m_bestScore = 0;
     HighScoreEntry m_nameEntry{this};  // the name window of an ended game, beside this one
     bool m_restartAfterEntry = false;  // the outside restart came while the name window was open
+    BoardCursor m_cursor;
+    // The key whose press waits for its release, and where that release goes.
+    platform::GameKey m_keyPressed = platform::GameKey::NoKey;
+    Point m_keyPressPoint{};
 
     struct WindowPicture;
     struct GameOverLetter;

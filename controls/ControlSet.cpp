@@ -199,3 +199,39 @@ bool ControlSet::DispatchMouseUp(std::int32_t x, std::int32_t y)
     }
     return taken;
 }
+
+Point ControlSet::PressPoint(const ImageButton& control)
+{
+    return {(control.m_rect.left + control.m_rect.right) / 2, (control.m_rect.top + control.m_rect.bottom) / 2};
+}
+
+bool ControlSet::PressControl(ImageButton& control)
+{
+    const bool inSet = std::ranges::any_of(m_owned, [&](const auto& owned) { return owned.get() == &control; });
+    if (!inSet) return false;
+    const Point at = PressPoint(control);
+    // Not offered on to the controls after it at that point: a button of the menu that is
+    // open may stand there, and a key presses one control only.
+    if (!control.OnMouseDown(at.x, at.y)) return true;
+    if (control.TakeHold()) {
+        control.AfterHold([this, at] { CloseMenus(at.x, at.y); });
+    } else {
+        CloseMenus(at.x, at.y);
+    }
+    return true;
+}
+
+bool ControlSet::MenuOpen() const
+{
+    for (const MenuButton* menu : {m_gameMenuButton, m_levelMenuButton, m_highScoreMenuButton, m_helpMenuButton}) {
+        if (menu != nullptr && menu->m_pressed) return true;
+    }
+    return false;
+}
+
+void ControlSet::CloseMenus(std::int32_t x, std::int32_t y)
+{
+    for (MenuButton* menu : {m_gameMenuButton, m_levelMenuButton, m_highScoreMenuButton, m_helpMenuButton}) {
+        if (menu != nullptr && menu->m_pressed) menu->OnMouseDown(x, y);
+    }
+}

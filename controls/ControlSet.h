@@ -44,6 +44,15 @@ public:
     // while pressed still loses its pressed look; true when any took it.
     bool DispatchMouseUp(std::int32_t x, std::int32_t y);
 
+    // A key's press of `control`, hidden or not (its menu need not be open): the control
+    // takes it at its centre as a click there, then a menu left open closes, once the
+    // control's hold is over, as it does after a click on one of its buttons. The release
+    // goes through DispatchMouseUp at PressPoint. False when the control is not in the set.
+    bool PressControl(ImageButton& control);
+    static Point PressPoint(const ImageButton& control);
+    // Whether a menu is open.
+    bool MenuOpen() const;
+
     // Every control in construction order.
     std::span<const std::unique_ptr<ImageButton>> Controls() const { return m_owned; }
     // The level buttons' radio group, in construction order.
@@ -71,6 +80,8 @@ public:
 private:
     // Offers the press to the controls from `first` on.
     bool OfferMouseDown(std::size_t first, std::int32_t x, std::int32_t y);
+    // Closes every open menu as a press outside it would.
+    void CloseMenus(std::int32_t x, std::int32_t y);
 
     ControlsHost* m_host = nullptr;  // none for a set of other controls
     std::vector<bool> m_imagesLoaded;  // by control, in m_owned's order

@@ -67,6 +67,9 @@ struct WindowDesc {
     // shows its first frame, so that decoding the icon never delays that frame.
     std::function<void(WindowDesc&)> loadIcon{};
     Dialog* owner = nullptr;      // the window a modal dialog belongs to
+    // The player may resize the window and take it to full screen; it is never smaller than
+    // the picture at its own size.
+    bool resizable = false;
 };
 
 class Backend {

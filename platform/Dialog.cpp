@@ -35,6 +35,8 @@ bool IsInput(MessageType type)
     case MessageType::KeyEscape:
     case MessageType::KeyBackspace:
     case MessageType::TextInput:
+    case MessageType::KeyDown:
+    case MessageType::KeyUp:
         return true;
     default:
         return false;
@@ -322,6 +324,12 @@ void Dialog::Dispatch(const Message& message)
         break;
     case MessageType::TextInput:
         OnTextInput(message.text);
+        break;
+    case MessageType::KeyDown:
+        OnKeyDown(static_cast<GameKey>(message.id), (message.keyFlags & kKeyRepeat) != 0);
+        break;
+    case MessageType::KeyUp:
+        OnKeyUp(static_cast<GameKey>(message.id));
         break;
     }
 }

@@ -68,6 +68,9 @@ protected:
     virtual void OnCommand(std::uint32_t /*id*/) {}
     virtual void OnTextInput(const std::string& /*utf8*/) {}
     virtual void OnBackspace() {}
+    // `repeat`: sent by the key's repeat while it is held, not a new press.
+    virtual void OnKeyDown(GameKey /*key*/, bool /*repeat*/) {}
+    virtual void OnKeyUp(GameKey /*key*/) {}
     virtual void OnClose() { OnCancel(); }
     virtual void OnOK() { EndDialog(kIdOk); }
     virtual void OnCancel() { EndDialog(kIdCancel); }

@@ -23,6 +23,22 @@ enum class MessageType {
     KeyEscape,
     KeyBackspace,
     TextInput,     // text: UTF-8 typed by the player
+    KeyDown,       // id: a GameKey, from the keyboard or a gamepad; keyFlags: kKeyRepeat
+    KeyUp,         // id: a GameKey
+};
+
+// The keys and gamepad buttons the game plays with, whichever device they come from.
+enum class GameKey : std::uint32_t {
+    NoKey = 0,
+    Up,
+    Down,
+    Left,
+    Right,
+    Press,    // the cell under the board cursor: Space, a gamepad's A
+    Pause,    // P, Start
+    Sound,    // M, Y
+    NewGame,  // N
+    Help,     // F1
 };
 
 // Key-state flags of mouse messages, as the game tests them.
@@ -31,6 +47,8 @@ inline constexpr std::uint32_t kRightButton = 0x0002;
 inline constexpr std::uint32_t kShiftKey = 0x0004;
 inline constexpr std::uint32_t kControlKey = 0x0008;
 inline constexpr std::uint32_t kMiddleButton = 0x0010;
+// A key press that the key's own repeat sent while it is held.
+inline constexpr std::uint32_t kKeyRepeat = 0x0020;
 
 // The outside command that restarts the game (SIGUSR1 on the desktop).
 inline constexpr std::uint32_t kRestartCommand = 0x8005;

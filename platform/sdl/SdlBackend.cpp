@@ -46,6 +46,25 @@ std::uint32_t KeyFlags(std::uint32_t buttons)
     return flags;
 }
 
+// The game's key of a keyboard key; keys held with Ctrl, Alt or the logo key belong to
+// the desktop's shortcuts, not to the game.
+GameKey GameKeyOf(const SDL_Keysym& keysym)
+{
+    if ((keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return GameKey::NoKey;
+    switch (keysym.sym) {
+    case SDLK_UP: return GameKey::Up;
+    case SDLK_DOWN: return GameKey::Down;
+    case SDLK_LEFT: return GameKey::Left;
+    case SDLK_RIGHT: return GameKey::Right;
+    case SDLK_SPACE: return GameKey::Press;
+    case SDLK_p: return GameKey::Pause;
+    case SDLK_m: return GameKey::Sound;
+    case SDLK_n: return GameKey::NewGame;
+    case SDLK_F1: return GameKey::Help;
+    default: return GameKey::NoKey;
+    }
+}
+
 Message Make(MessageType type, Dialog* target)
 {
     Message message;
@@ -80,6 +99,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(std::string& error)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A puzzle waiting for the player should not keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The gamepads are read by the backend itself (see Gamepads): SDL's own reading would
+    // turn every wait into a poll once a pad is attached.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     constexpr const char* kHowToRun =
         "; run Corvalen in a graphical desktop session (X11 or Wayland, with DISPLAY or WAYLAND_DISPLAY set)";
     int started = 0;
@@ -140,6 +162,8 @@ SdlBackend::SdlBackend() : m_clock(GameClock::FromEnvironment())
     SDL_StopTextInput();
     m_restartEvent = SDL_RegisterEvents(1);
     m_sound = std::make_unique<SdlSound>();
+    // A desktop without the subsystem plays with the keyboard and the mouse alone.
+    m_pads.Start();
     // The X11 events themselves: a window destroyed by another client, and the presses and
     // releases behind SDL's key events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -372,9 +396,24 @@ std::optional<Message> SdlBackend::Translate(const SDL_Event& event) const
             return Make(MessageType::KeyEscape, target);
         case SDLK_BACKSPACE:
             return Make(MessageType::KeyBackspace, target);
-        default:
-            return std::nullopt;
+        default: {
+            const GameKey key = GameKeyOf(event.key.keysym);
+            if (key == GameKey::NoKey) return std::nullopt;
+            Message message = Make(MessageType::KeyDown, target);
+            message.id = static_cast<std::uint32_t>(key);
+            if (event.key.repeat != 0) message.keyFlags = kKeyRepeat;
+            return message;
         }
+        }
+    }
+    case SDL_KEYUP: {
+        Dialog* target = DialogOfWindow(event.key.windowID);
+        if (target == nullptr && event.key.windowID != 0) return std::nullopt;
+        const GameKey key = GameKeyOf(event.key.keysym);
+        if (key == GameKey::NoKey) return std::nullopt;
+        Message message = Make(MessageType::KeyUp, target);
+        message.id = static_cast<std::uint32_t>(key);
+        return message;
     }
     case SDL_TEXTINPUT: {
         Dialog* target = DialogOfWindow(event.text.windowID);
@@ -409,6 +448,8 @@ std::optional<Message> SdlBackend::Take(const SDL_Event& event)
         if (x->type == KeyPress) m_lastPressedKey = x->xkey.keycode;
         if (x->type == KeyRelease) std::erase(m_closingKeys, x->xkey.keycode);
     }
+    if (m_pads.TakeDeviceEvent(event) || TakeFullScreenKey(event)) return std::nullopt;
+    if (std::optional<Message> pad = m_pads.Translate(event)) return pad;
     if (event.type != SDL_KEYDOWN) return Translate(event);
     const unsigned key = std::exchange(m_lastPressedKey, 0u);
     const SDL_Keycode sym = event.key.keysym.sym;
@@ -426,6 +467,20 @@ std::optional<Message> SdlBackend::Take(const SDL_Event& event)
     return message;
 }
 
+bool SdlBackend::TakeFullScreenKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    if (event.key.keysym.sym != SDLK_F11 || (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) {
+        return false;
+    }
+    // The game's picture is the main window's, from whichever window the key comes; a held
+    // key switches once.
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !m_windows.empty()) {
+        m_windows.front().window->ToggleFullScreen();
+    }
+    return true;
+}
+
 std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> timeoutMs)
 {
     // The timeout is the game's time (the next timer); the wait below is real time.
@@ -439,6 +494,14 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
             const Uint64 elapsed = SDL_GetTicks64() - start;
             wait = elapsed >= *timeoutMs ? 0 : *timeoutMs - elapsed;
         }
+        // A pad with a device behind it is read while the loop waits, as long as a window of
+        // the game has the focus (SDL drops what pads do meanwhile); with none the wait is as
+        // long as before, and costs nothing.
+        m_pads.Update();
+        const bool padFirst = m_pads.NeedReading() && SDL_GetKeyboardFocus() != nullptr &&
+                              (!wait || Gamepads::kReadMs < *wait);
+        if (padFirst) wait = Gamepads::kReadMs;
+
         SDL_Event event;
         int got = 0;
         if (!wait) {
@@ -447,7 +510,10 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
             got = *wait == 0 ? SDL_PollEvent(&event)
                              : SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(*wait, INT_MAX)));
         }
-        if (got == 0) return std::nullopt;  // the time ran out
+        if (got == 0) {
+            if (!padFirst) return std::nullopt;  // the time ran out
+            continue;
+        }
         if (std::optional<Message> message = Take(event)) return message;
     }
 }

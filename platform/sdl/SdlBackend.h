@@ -29,6 +29,7 @@
 
 #include "platform/Backend.h"
 #include "platform/sdl/GameClock.h"
+#include "platform/sdl/Gamepads.h"
 #include "platform/sdl/StallLog.h"
 
 union SDL_Event;
@@ -75,6 +76,11 @@ public:
     // released (on X11, where the key's own events show that).
     std::optional<Message> Take(const SDL_Event& event);
 
+    Gamepads& Pads() { return m_pads; }
+
+    // F11: the main window to full screen and back. True when the event was that key.
+    bool TakeFullScreenKey(const SDL_Event& event);
+
     // The SDL event type that stands for the outside restart command.
     std::uint32_t RestartEventType() const { return m_restartEvent; }
 
@@ -115,6 +121,7 @@ private:
     StallLog m_stalls = StallLog::FromEnvironment();
     std::uint32_t m_restartEvent = 0;
     std::unique_ptr<SdlSound> m_sound;
+    Gamepads m_pads;
     std::vector<OpenWindow> m_windows;  // in the order they were made: the first is the main one
     std::unique_ptr<SignalWatcher> m_signals;
     bool m_ending = false;

@@ -86,13 +86,21 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDe
     window->m_pictureWidth = width;
     window->m_pictureHeight = height;
 
-    // Hidden until its first frame is drawn, so the desktop never shows an empty window. Not
-    // resizable: the picture only ever changes by whole scale steps.
-    window->m_window.reset(SDL_CreateWindow(desc.title.c_str(), x, y, zoom.Apply(width), zoom.Apply(height),
-                                            SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+    // Hidden until its first frame is drawn, so the desktop never shows an empty window. A
+    // resizable one may take any size from the picture's own up: the picture grows by whole
+    // scale steps inside it, the rest black.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window->m_window.reset(SDL_CreateWindow(desc.title.c_str(), x, y, zoom.Apply(width), zoom.Apply(height), flags));
     if (window->m_window == nullptr) {
         error = std::string("cannot create a window: ") + SDL_GetError();
         return nullptr;
+    }
+    window->m_resizable = desc.resizable;
+    // On a screen too small for the picture the window starts shrunk, and may stay so.
+    if (desc.resizable) {
+        SDL_SetWindowMinimumSize(window->m_window.get(), std::min(zoom.Apply(width), width),
+                                 std::min(zoom.Apply(height), height));
     }
     window->m_pendingIcon = CreateIconSurface(desc);
     window->m_loadIcon = desc.loadIcon;
@@ -111,6 +119,27 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDe
 SdlWindow::~SdlWindow()
 {
     if (m_window != nullptr) m_backend.ForgetWindow(this);
+}
+
+bool SdlWindow::IsFullScreen() const
+{
+    return (SDL_GetWindowFlags(m_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool SdlWindow::ToggleFullScreen()
+{
+    if (!m_resizable) return false;
+    if (!IsFullScreen()) {
+        SDL_GetWindowSize(m_window.get(), &m_windowedWidth, &m_windowedHeight);
+        // The desktop's own resolution: no change of video mode, so leaving costs nothing either.
+        return SDL_SetWindowFullscreen(m_window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
+    if (SDL_SetWindowFullscreen(m_window.get(), 0) != 0) return false;
+    // Back at the size it had, on every video driver (not all of them remember it).
+    if (m_windowedWidth > 0 && m_windowedHeight > 0) {
+        SDL_SetWindowSize(m_window.get(), m_windowedWidth, m_windowedHeight);
+    }
+    return true;
 }
 
 SDL_Renderer* SdlWindow::Renderer() const

@@ -1,5 +1,5 @@
 // One desktop window of a dialog: shows the logical picture at the largest integer scale that
-// fits (shrunk on a screen too small for it), nearest-neighbour, paced at the display's
+// fits its size (shrunk on a screen too small for it), centred on black, nearest-neighbour, paced at the display's
 // refresh, and maps mouse points back to logical pixels. The window appears with its first
 // frame, never empty.
 #pragma once
@@ -57,6 +57,11 @@ public:
     void DeviceToLogical(std::int32_t& x, std::int32_t& y) const override;
 
     SDL_Window* Handle() const { return m_window.get(); }
+    // Full screen at the desktop's resolution and back, for a resizable window (the picture
+    // keeps its rule: the largest whole scale that fits, centred on black). False when the
+    // window is not resizable or SDL could not change it.
+    bool ToggleFullScreen();
+    bool IsFullScreen() const;
     WindowZoom Zoom() const { return m_zoom; }
     bool IsShown() const { return m_shown; }
     // Another client destroyed the window: nothing is drawn into it any more.
@@ -107,6 +112,9 @@ private:
     std::function<void(WindowDesc&)> m_loadIcon;  // decoded then, when the description defers it
     bool m_shown = false;
     bool m_vanished = false;
+    bool m_resizable = false;
+    int m_windowedWidth = 0;  // the size to go back to from full screen
+    int m_windowedHeight = 0;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     std::chrono::steady_clock::time_point m_nextFrame{};

@@ -236,6 +236,24 @@ TEST(GameOverEntryTest, EveryWayTheNameWindowEnds)
              toEntry(g, MessageType::KeyEnter);
          },
          "Dee", Then::GoesOn, false},
+        // The keys of the board go to the name window, which has no use for them: its text
+        // keys still type, and no new game starts behind it.
+        {"the board's keys meanwhile",
+         [&](Game& g) {
+             for (const platform::GameKey key : {platform::GameKey::Down, platform::GameKey::Press,
+                                                 platform::GameKey::Press, platform::GameKey::Pause,
+                                                 platform::GameKey::NewGame, platform::GameKey::Sound}) {
+                 g.Backend().PostInput(Message{.type = MessageType::KeyDown, .id = static_cast<std::uint32_t>(key)});
+                 g.Backend().PostInput(Message{.type = MessageType::KeyUp, .id = static_cast<std::uint32_t>(key)});
+             }
+             type(g);
+             toEntry(g, MessageType::KeyEnter);
+             g.Then([&g] {
+                 EXPECT_FALSE(g.Window().Cursor().Visible());
+                 EXPECT_TRUE(g.Flow().SoundOn());
+             });
+         },
+         "Dee", Then::GoesOn, false},
         {"the game window's close box", [&](Game& g) { type(g); toGame(g, MessageType::Close); }, "Dee",
          Then::GameClosed, false},
         {"a quit", [&](Game& g) { type(g); quit(g); }, "", Then::Quit, false},

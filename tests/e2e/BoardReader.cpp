@@ -34,7 +34,7 @@ BoardReader::BoardReader()
     }
 }
 
-BoardKinds BoardReader::Read(const Image& screen) const
+BoardKinds BoardReader::Read(const Image& screen, int marked, const Image* marker) const
 {
     BoardKinds kinds;
     kinds.fill(-1);
@@ -42,6 +42,9 @@ BoardKinds BoardReader::Read(const Image& screen) const
     for (int index = 0; index < 64; ++index) {
         const int left = kLeft + kCell * (index % 8);
         const int top = kTop + kCell * (index / 8);
+        const Image* over = index == marked && marker != nullptr && marker->width <= kCell && marker->height <= kCell
+                                ? marker
+                                : nullptr;
         for (int k = 0; k < 5; ++k) {
             const Image& shape = m_shapes[static_cast<std::size_t>(k)];
             bool same = shape.width == kCell && shape.height == kCell;
@@ -49,7 +52,9 @@ BoardKinds BoardReader::Read(const Image& screen) const
             for (int y = 0; same && y < kCell; ++y) {
                 for (int x = 0; same && x < kCell; ++x) {
                     const std::uint32_t p = shape.At(x, y) & 0x00FFFFFFu;
-                    same = p == 0 || p == (screen.At(left + x, top + y) & 0x00FFFFFFu);
+                    const bool hidden = over != nullptr && x < over->width && y < over->height &&
+                                        (over->At(x, y) & 0x00FFFFFFu) != 0x00FFFFFFu;
+                    same = p == 0 || hidden || p == (screen.At(left + x, top + y) & 0x00FFFFFFu);
                 }
             }
             if (same) {

@@ -20,8 +20,10 @@ public:
     BoardReader();
 
     bool Ok() const { return m_loaded; }
-    // `screen` is the logical 240 x 320 picture (a screenshot shrunk by its scale).
-    BoardKinds Read(const Image& screen) const;
+    // `screen` is the logical 240 x 320 picture (a screenshot shrunk by its scale). On the
+    // cell `marked`, where `marker` (a picture keyed by white, at the cell's top left corner)
+    // lies over the shape, only the shape's pixels that it leaves free are compared.
+    BoardKinds Read(const Image& screen, int marked = -1, const Image* marker = nullptr) const;
 
     // The move the game's search finds first on this board (the one its hint shows).
     static std::optional<std::pair<int, int>> FindMove(const BoardKinds& kinds);

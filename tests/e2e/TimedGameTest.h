@@ -47,6 +47,11 @@ protected:
         Click(button);
     }
 
+    // Swaps two neighbours as the player does: a drag from one to the other.
+    virtual void Swap(int from, int to) { Drag(CellCentre(from), CellCentre(to)); }
+    // The board a screenshot shows.
+    virtual BoardKinds ReadBoard(const Image& shot) const { return Board(shot); }
+
     // How a run of moves ended: all made, the game over before them (its board ran out of
     // moves, and its name window may already hide it), or stuck on a board it could not read.
     enum class Played { kAll, kGameOver, kStuck };
@@ -59,12 +64,12 @@ protected:
         int redrags = 0;
         for (int made = 0; made < count;) {
             Image shot = WaitStill(500ms, {kTimeBar});
-            BoardKinds kinds = Board(shot);
+            BoardKinds kinds = ReadBoard(shot);
             // A frame between two steps of a slow animation may have looked still.
             for (int tries = 0; !Readable(kinds) && tries < 3; ++tries) {
                 if (ShowsGameOver(shot)) return Played::kGameOver;
                 shot = WaitStill(500ms, {kTimeBar});
-                kinds = Board(shot);
+                kinds = ReadBoard(shot);
             }
             // A drag whose motion came too late leaves its first cell selected (its bracket
             // hides the shape): the same drag again presses the selected cell, which does
@@ -86,7 +91,7 @@ protected:
                               << "; the screenshot is in " << saved;
                 return Played::kStuck;
             }
-            Drag(CellCentre(move->first), CellCentre(move->second));
+            Swap(move->first, move->second);
             last = move;
             ++made;
         }

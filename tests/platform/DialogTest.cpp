@@ -58,6 +58,11 @@ protected:
     }
     void OnTextInput(const std::string& text) override { Log("text " + text); }
     void OnBackspace() override { Log("backspace"); }
+    void OnKeyDown(platform::GameKey key, bool repeat) override
+    {
+        Log("key " + std::to_string(static_cast<int>(key)) + (repeat ? " repeat" : ""));
+    }
+    void OnKeyUp(platform::GameKey key) override { Log("key up " + std::to_string(static_cast<int>(key))); }
     void OnClose() override
     {
         Log("close");
@@ -105,6 +110,12 @@ TEST_F(DialogTest, MessageMapCallsTheHandlerWithItsArguments)
         {{.type = MessageType::Command, .id = platform::kRestartCommand}, "main: command 32773"},
         {{.type = MessageType::TextInput, .text = "Zoë"}, "main: text Zoë"},
         {{.type = MessageType::KeyBackspace}, "main: backspace"},
+        {{.type = MessageType::KeyDown, .id = static_cast<std::uint32_t>(platform::GameKey::Press)}, "main: key 5"},
+        {{.type = MessageType::KeyDown,
+          .keyFlags = platform::kKeyRepeat,
+          .id = static_cast<std::uint32_t>(platform::GameKey::Up)},
+         "main: key 1 repeat"},
+        {{.type = MessageType::KeyUp, .id = static_cast<std::uint32_t>(platform::GameKey::Help)}, "main: key up 9"},
     };
     for (const Case& c : cases) {
         m_log.clear();
@@ -326,9 +337,12 @@ TEST_P(NestedDialogTest, OwnerGetsNoInputWhileTheInnerDialogRuns)
     m_headless->PostInput(Message{.type = MessageType::MouseMove, .target = &m_outer, .keyFlags = 1});
     m_headless->PostInput(Input(MessageType::KeyEnter, &m_outer));
     m_headless->PostInput(Message{.type = MessageType::TextInput, .target = &m_outer, .text = "x"});
+    m_headless->PostInput(Message{.type = MessageType::KeyDown, .target = &m_outer, .id = 5});
+    m_headless->PostInput(Message{.type = MessageType::KeyUp, .target = &m_outer, .id = 5});
     m_headless->PostInput(Input(MessageType::Paint, &m_outer));     // still repaints
     m_headless->PostInput(Input(MessageType::KillFocus, &m_outer)); // and hears of focus
     m_headless->PostInput(Message{.type = MessageType::LButtonDown, .x = 2, .y = 2});  // to the inner
+    m_headless->PostInput(Message{.type = MessageType::KeyDown, .id = 6});             // and so are keys
     m_headless->PostInput(Input(MessageType::KeyEscape));
     m_headless->ScriptCall([&] { m_log.push_back("--- inner gone"); });
     m_headless->PostInput(Message{.type = MessageType::LButtonDown, .target = &m_outer, .x = 3, .y = 3});
@@ -339,7 +353,7 @@ TEST_P(NestedDialogTest, OwnerGetsNoInputWhileTheInnerDialogRuns)
     ASSERT_NE(from, m_log.end());
     ASSERT_NE(to, m_log.end());
     const std::vector<std::string> during(from + 1, to);
-    EXPECT_EQ(during, (std::vector<std::string>{"main: paint", "main: killfocus", "name: down 0 2,2",
+    EXPECT_EQ(during, (std::vector<std::string>{"main: paint", "main: killfocus", "name: down 0 2,2", "name: key 6",
                                                 "name: destroy"}));
     EXPECT_EQ(m_run.innerResults, std::vector<int>{kIdCancel});
     EXPECT_NE(std::find(to, m_log.end(), "main: down 0 3,3"), m_log.end()) << "owner input after the end";

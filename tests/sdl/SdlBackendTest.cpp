@@ -225,6 +225,9 @@ TEST_F(SdlRealWindow, TranslatesEventsIntoMessagesForTheWindowsDialog)
         {"Escape held", key(SDLK_ESCAPE, 1), false, {}, 0},
         {"Backspace held", key(SDLK_BACKSPACE, 1), true, MessageType::KeyBackspace, 0},
         {"a letter key", key(SDLK_a, 0), false, {}, 0},
+        {"an arrow", key(SDLK_LEFT, 0), true, MessageType::KeyDown, 0},
+        {"an arrow held", key(SDLK_LEFT, 1), true, MessageType::KeyDown, platform::kKeyRepeat},
+        {"Space held", key(SDLK_SPACE, 1), true, MessageType::KeyDown, platform::kKeyRepeat},
         {"typed text", text, true, MessageType::TextInput, 0},
         {"quit request", quit, true, MessageType::Close, 0},
         {"restart event", restart, true, MessageType::Command, 0},
@@ -236,7 +239,7 @@ TEST_F(SdlRealWindow, TranslatesEventsIntoMessagesForTheWindowsDialog)
         EXPECT_EQ(m->type, c.type) << c.name;
         EXPECT_EQ(m->target, &m_main) << c.name;
         if (c.type == MessageType::LButtonDown || c.type == MessageType::LButtonUp ||
-            c.type == MessageType::MouseMove) {
+            c.type == MessageType::MouseMove || c.type == MessageType::KeyDown) {
             EXPECT_EQ(m->keyFlags, c.keyFlags) << c.name;
         }
     }
@@ -244,6 +247,55 @@ TEST_F(SdlRealWindow, TranslatesEventsIntoMessagesForTheWindowsDialog)
     EXPECT_EQ(m_backend->Translate(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40))->y, 40);
     EXPECT_EQ(m_backend->Translate(text)->text, "\xC3\xA9");
     EXPECT_EQ(m_backend->Translate(restart)->id, platform::kRestartCommand);
+}
+
+// Each key of the game, pressed and released; held with a desktop modifier it is the
+// desktop's shortcut and none of the game's.
+TEST_F(SdlRealWindow, TranslatesTheGamesKeysIntoTheirGameKeys)
+{
+    SdlWindow* window = Open(m_main, Desc());
+    ASSERT_NE(window, nullptr);
+    const Uint32 id = SDL_GetWindowID(window->Handle());
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        platform::GameKey key;  // NoKey: no message
+    };
+    using platform::GameKey;
+    const Case cases[] = {
+        {SDLK_UP, KMOD_NONE, GameKey::Up},
+        {SDLK_DOWN, KMOD_NONE, GameKey::Down},
+        {SDLK_LEFT, KMOD_NONE, GameKey::Left},
+        {SDLK_RIGHT, KMOD_NONE, GameKey::Right},
+        {SDLK_SPACE, KMOD_NONE, GameKey::Press},
+        {SDLK_p, KMOD_NONE, GameKey::Pause},
+        {SDLK_p, KMOD_LSHIFT, GameKey::Pause},
+        {SDLK_m, KMOD_NONE, GameKey::Sound},
+        {SDLK_n, KMOD_NONE, GameKey::NewGame},
+        {SDLK_F1, KMOD_NONE, GameKey::Help},
+        {SDLK_n, KMOD_LCTRL, GameKey::NoKey},
+        {SDLK_F1, KMOD_LALT, GameKey::NoKey},
+        {SDLK_m, KMOD_LGUI, GameKey::NoKey},
+        {SDLK_h, KMOD_NONE, GameKey::NoKey},
+        {SDLK_1, KMOD_NONE, GameKey::NoKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        for (const Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_KEYUP}}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = id;
+            e.key.keysym.sym = c.sym;
+            e.key.keysym.mod = c.mod;
+            const std::optional<Message> m = m_backend->Translate(e);
+            ASSERT_EQ(m.has_value(), c.key != GameKey::NoKey);
+            if (!m) continue;
+            EXPECT_EQ(m->type, type == SDL_KEYDOWN ? MessageType::KeyDown : MessageType::KeyUp);
+            EXPECT_EQ(m->id, static_cast<std::uint32_t>(c.key));
+            EXPECT_EQ(m->target, &m_main);
+            EXPECT_EQ(m->keyFlags, 0u);
+        }
+    }
 }
 
 TEST_F(SdlRealWindow, QuitAndRestartGoToTheFirstWindowsDialog)

@@ -472,3 +472,72 @@ TEST_F(SdlPresentWindow, AShownFrameAsksTheLoopToRestOneRefresh_RealTime)
 }
 
 }  // namespace
+
+// The main window: the player may resize it down to the picture at its own size, and F11
+// takes it to full screen at the desktop's resolution and back, the picture at the largest
+// whole scale that fits there, centred on black.
+TEST_F(SdlPresentWindow, AResizableWindowGoesToFullScreenOnF11AndBack)
+{
+    std::string error;
+    m_backend = SdlBackend::Create(error);
+    ASSERT_NE(m_backend, nullptr) << error;
+    platform::WindowDesc desc = Desc();
+    desc.resizable = true;
+    m_window = m_backend->CreateWindow(desc, m_dialog);
+    auto* window = dynamic_cast<SdlWindow*>(m_window.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(window->Handle()) & SDL_WINDOW_RESIZABLE);
+    int minW = 0, minH = 0;
+    SDL_GetWindowMinimumSize(window->Handle(), &minW, &minH);
+    EXPECT_EQ(minW, 240);
+    EXPECT_EQ(minH, 320);
+
+    const std::vector<std::uint32_t> frame(240 * 320, 0x00336699u);
+    window->Present(frame.data(), 240, 320, 240);
+    int windowedW = 0, windowedH = 0;
+    SDL_GetWindowSize(window->Handle(), &windowedW, &windowedH);
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+
+    const auto f11 = [&](Uint32 type, Uint8 repeat, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(window->Handle());
+        e.key.keysym.sym = SDLK_F11;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        return m_backend->Take(e);
+    };
+    EXPECT_FALSE(f11(SDL_KEYDOWN, 0, KMOD_NONE).has_value()) << "the game never sees the key";
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_FALSE(f11(SDL_KEYDOWN, 1, KMOD_NONE).has_value());
+    EXPECT_FALSE(f11(SDL_KEYUP, 0, KMOD_NONE).has_value());
+    EXPECT_TRUE(window->IsFullScreen()) << "a held key switches once";
+
+    window->Present(frame.data(), 240, 320, 240);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> shown = Shown(*window, w, h);
+    ASSERT_EQ(w, desktop.w);
+    ASSERT_EQ(h, desktop.h);
+    const int scale = std::min(desktop.w / 240, desktop.h / 320);
+    const int left = (desktop.w - 240 * scale) / 2;
+    const int top = (desktop.h - 320 * scale) / 2;
+    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x]; };
+    EXPECT_EQ(at(left, top), 0x00336699u);
+    EXPECT_EQ(at(left + 240 * scale - 1, top + 320 * scale - 1), 0x00336699u);
+    if (left > 0) {
+        EXPECT_EQ(at(left - 1, top), 0u);
+    }
+    if (top > 0) {
+        EXPECT_EQ(at(left, top - 1), 0u);
+    }
+    EXPECT_EQ(at(left + 240 * scale, top), 0u);
+
+    f11(SDL_KEYDOWN, 0, KMOD_LCTRL);
+    EXPECT_TRUE(window->IsFullScreen()) << "Ctrl+F11 is the desktop's";
+    EXPECT_FALSE(f11(SDL_KEYDOWN, 0, KMOD_NONE).has_value());
+    EXPECT_FALSE(window->IsFullScreen());
+    SDL_GetWindowSize(window->Handle(), &w, &h);
+    EXPECT_EQ(w, windowedW);
+    EXPECT_EQ(h, windowedH);
+}
