@@ -98,6 +98,43 @@ protected:
         return Played::kAll;
     }
 
+    // The screenshot once nothing outside the time bar has changed for `still`, looked at
+    // often enough to see a game's end before its name window hides it; `ended` when it did.
+    Image StillOrGameOver(std::chrono::milliseconds still, bool& ended, std::chrono::milliseconds limit = 20s) const
+    {
+        const Area bar{kTimeBar.left * m_scale, kTimeBar.top * m_scale, kTimeBar.right * m_scale,
+                       kTimeBar.bottom * m_scale};
+        const auto sameOutsideTheBar = [&bar](const Image& a, const Image& b) {
+            if (a.width != b.width || a.height != b.height) return false;
+            for (int y = 0; y < a.height; ++y) {
+                for (int x = 0; x < a.width; ++x) {
+                    const bool inBar = x >= bar.left && x < bar.right && y >= bar.top && y < bar.bottom;
+                    if (!inBar && a.At(x, y) != b.At(x, y)) return false;
+                }
+            }
+            return true;
+        };
+        ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        Image last = Shot();
+        auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ShowsGameOver(last)) {
+                ended = true;
+                return last;
+            }
+            std::this_thread::sleep_for(20ms);
+            Image now = Shot();
+            if (!sameOutsideTheBar(now, last)) {
+                last = std::move(now);
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since >= still) {
+                return now;
+            }
+        }
+        return last;
+    }
+
     // Whether the game shows its end: either reason under the words Game Over, or the name
     // window that follows half a second later and covers them.
     bool ShowsGameOver(const Image& shot) const
@@ -164,7 +201,11 @@ protected:
             // A board that ran out of moves among them: its game may even have made the list.
             if (outcome == Played::kGameOver) continue;
             const bool played = outcome == Played::kAll;
-            const Image lastStill = WaitStill(500ms, {kTimeBar});
+            // The board at rest after the last move. One that ran out of moves with it shows
+            // its end meanwhile, for only the half second before its name window covers it.
+            bool ended = false;
+            const Image lastStill = StillOrGameOver(500ms, ended);
+            if (ended) continue;
             bool timeUp = false;
             // Looked for often: the name window soon covers the frame of the end.
             const Image over = WaitGameOver(played ? 90s : 1s, timeUp, 20ms);
