@@ -99,8 +99,9 @@ protected:
     }
 
     // The screenshot once nothing outside the time bar has changed for `still`, looked at
-    // often enough to see a game's end before its name window hides it; `ended` when it did.
-    Image StillOrGameOver(std::chrono::milliseconds still, bool& ended, std::chrono::milliseconds limit = 20s) const
+    // often enough to see a game's end before its name window hides it. If the end shows
+    // first, `end` gets it and the result is the screenshot before.
+    Image StillOrGameOver(std::chrono::milliseconds still, Image& end, std::chrono::milliseconds limit = 20s) const
     {
         const Area bar{kTimeBar.left * m_scale, kTimeBar.top * m_scale, kTimeBar.right * m_scale,
                        kTimeBar.bottom * m_scale};
@@ -114,17 +115,21 @@ protected:
             }
             return true;
         };
-        ended = false;
+        end = {};
         const auto deadline = std::chrono::steady_clock::now() + limit;
         Image last = Shot();
+        if (ShowsGameOver(last)) {
+            end = last;
+            return last;
+        }
         auto since = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() < deadline) {
-            if (ShowsGameOver(last)) {
-                ended = true;
-                return last;
-            }
             std::this_thread::sleep_for(20ms);
             Image now = Shot();
+            if (ShowsGameOver(now)) {
+                end = std::move(now);
+                return last;
+            }
             if (!sameOutsideTheBar(now, last)) {
                 last = std::move(now);
                 since = std::chrono::steady_clock::now();
@@ -201,14 +206,15 @@ protected:
             // A board that ran out of moves among them: its game may even have made the list.
             if (outcome == Played::kGameOver) continue;
             const bool played = outcome == Played::kAll;
-            // The board at rest after the last move. One that ran out of moves with it shows
-            // its end meanwhile, for only the half second before its name window covers it.
-            bool ended = false;
-            const Image lastStill = StillOrGameOver(500ms, ended);
-            if (ended) continue;
-            bool timeUp = false;
+            // The board at rest after the last move. The game may end meanwhile (by time on
+            // a slow machine, or a board that ran out of moves with the last move), and shows
+            // that for only the half second before its name window covers it.
+            Image end;
+            const Image lastStill = StillOrGameOver(500ms, end);
+            bool timeUp = !end.pixels.empty() && ShowsReason(m_timeUp, Logical(end));
+            if (!end.pixels.empty() && !timeUp) continue;  // no move left
             // Looked for often: the name window soon covers the frame of the end.
-            const Image over = WaitGameOver(played ? 90s : 1s, timeUp, 20ms);
+            const Image over = timeUp ? end : WaitGameOver(played ? 90s : 1s, timeUp, 20ms);
             if (!over.pixels.empty() && !timeUp) continue;  // no move left
             EXPECT_TRUE(played) << "could not read the board or find a move";
             EXPECT_FALSE(over.pixels.empty()) << "the game did not end by time";
