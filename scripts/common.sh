@@ -19,6 +19,19 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# end_at_exit: at the script's exit, ends the game ($game_pid) and the X server ($xvfb_pid)
+# when started, and removes the scratch folder $work.
+end_at_exit() {
+  xvfb_pid=
+  game_pid=
+  trap remove_scratch EXIT
+}
+remove_scratch() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+
 # start_private_xvfb WORK SCREEN: starts Xvfb on a free display with a screen of SCREEN
 # (such as 1024x768x24), its pid in xvfb_pid, and exports DISPLAY, SDL settings for a real
 # window with silent sound, and a home under WORK so that no high score leaves the run.

@@ -35,14 +35,7 @@ source scripts/common.sh
 install_missing_packages "${packages[@]}"
 
 work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+end_at_exit
 log() { echo "figures: $*" >&2; }
 started=$(date +%s)
 

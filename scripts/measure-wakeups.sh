@@ -20,14 +20,7 @@ source scripts/common.sh
 install_missing_packages "${packages[@]}"
 
 work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+end_at_exit
 
 start_private_xvfb "$work" 1280x1024x24
 (cd "$(dirname "$game")" && CORVALEN_STALL_LOG=1 exec "$game") 2> "$work/game.err" &

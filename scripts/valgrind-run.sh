@@ -43,14 +43,7 @@ log="$root/build-figures-valgrind/valgrind-run.log"
 [ "$mode" = memcheck ] || log="$root/build-figures-valgrind/plain-run.log"
 log=${VALGRIND_LOG:-$log}
 mkdir -p "$(dirname "$log")"
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+end_at_exit
 
 start_private_xvfb "$work" 1024x768x24
 
