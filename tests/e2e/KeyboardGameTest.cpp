@@ -48,6 +48,9 @@ protected:
         return m_reader.Read(Logical(shot), m_cursor, &m_marker);
     }
 
+    // A new game's cursor is hidden until the first arrow.
+    void Restarted() override { m_cursor = -1; }
+
     static constexpr int kStartCell = 3 * 8 + 3;
     int m_cursor = -1;  // hidden
     Image m_marker = Picture("295_target.png");
@@ -61,9 +64,11 @@ TEST_F(KeyboardGameTest, Level3GamePlayedWithTheKeysToItsNameEntry)
     ASSERT_GT(m_marker.width, 0);
     const Window entry = PlayLevel3ToTheNameEntry();
     ASSERT_NE(entry, 0u);
+    // Keys typed before the window has drawn itself may reach it before it takes text.
+    ASSERT_TRUE(WaitShows(entry, "name_entry", 5s)) << "the name window did not show its picture";
     X().Focus(entry);
     X().Type("Jos\xC3\xA9");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitShows(entry, "name_entry_typed", 5s)) << "the name window did not show the typed name";
     Tap(XK_Return);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (Windows().size() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);

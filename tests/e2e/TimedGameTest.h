@@ -187,6 +187,8 @@ protected:
     // The store a fresh game starts from after a board that ran out of moves: none, so the
     // game writes the first-run lists.
     virtual void FreshStore() { std::filesystem::remove_all(m_game.DataHome()); }
+    // What a fixture keeps of the game it plays goes with that game.
+    virtual void Restarted() {}
 
     // Plays level 3 until the name window shows: `moves` moves (by default enough for more
     // than the default tenth score, 100), then nothing until the time runs out. A board that
@@ -200,6 +202,7 @@ protected:
                 FreshStore();
                 StartGame();
                 if (!Ok()) break;
+                Restarted();
             }
             StartLevel(kLevel3Button);
             const Played outcome = PlayMoves(moves);
@@ -233,6 +236,22 @@ protected:
         }
         ADD_FAILURE() << "three boards in a row ran out of moves";
         return 0;
+    }
+
+    // Waits until `window` shows the golden picture tests/e2e/data/NAME.png exactly; false
+    // when it did not within `limit`.
+    bool WaitShows(Window window, const std::string& name, std::chrono::milliseconds limit) const
+    {
+        Image expected;
+        if (!LoadPng(std::filesystem::path(CORVALEN_TEST_DATA) / (name + ".png"), expected)) return false;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const Image shot = X().Screenshot(window);
+            std::string where;
+            if (CountMismatches(expected, shot, shot, where) == 0) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(50ms);
+        }
     }
 
     // Opens the high score screen of a level; `before` gets the screen just before.
