@@ -76,6 +76,22 @@ protected:
         m_backend.reset();
     }
 
+    // Ends the windows and the backend and opens a fresh backend with the main window on it,
+    // for a case that must not see what an earlier one left queued.
+    SdlWindow* StartAgain()
+    {
+        m_windows.clear();
+        m_backend.reset();
+        std::string error;
+        m_backend = SdlBackend::Create(error);
+        if (m_backend == nullptr) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        platform::SetBackend(m_backend.get());
+        return Open(m_main, Desc());
+    }
+
     SdlWindow* Open(Dialog& dialog, const WindowDesc& desc)
     {
         m_windows.push_back(m_backend->CreateWindow(desc, dialog));
@@ -334,14 +350,7 @@ TEST_F(SdlRealWindow, AnEndAskedForWhileSomethingMovesIsSeenAndStaysQueuedForThe
     for (const bool viaQuit : {false, true}) {
         SCOPED_TRACE(viaQuit ? "a quit" : "the main window's close box");
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        auto backend = std::move(m_backend);
-        m_windows.clear();
-        backend.reset();
-        std::string error;
-        m_backend = SdlBackend::Create(error);
-        ASSERT_NE(m_backend, nullptr) << error;
-        platform::SetBackend(m_backend.get());
-        SdlWindow* window = Open(m_main, Desc());
+        SdlWindow* window = StartAgain();
         ASSERT_NE(window, nullptr);
         SDL_Event event{};
         if (viaQuit) {
@@ -390,13 +399,7 @@ TEST_F(SdlRealWindow, AnEndFromEveryQuarterIsSeenBehindAFloodOfInputUntilTheLoop
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
-        m_windows.clear();
-        m_backend.reset();
-        std::string error;
-        m_backend = SdlBackend::Create(error);
-        ASSERT_NE(m_backend, nullptr) << error;
-        platform::SetBackend(m_backend.get());
-        SdlWindow* main = Open(m_main, Desc());
+        SdlWindow* main = StartAgain();
         ASSERT_NE(main, nullptr);
         while (m_backend->WaitMessage(0)) {
         }
@@ -423,13 +426,7 @@ TEST_F(SdlRealWindow, AnEndFromEveryQuarterIsSeenBehindAFloodOfInputUntilTheLoop
     }
 
     // Taken by the loop before anything asked: nothing waits any more.
-    m_windows.clear();
-    m_backend.reset();
-    std::string error;
-    m_backend = SdlBackend::Create(error);
-    ASSERT_NE(m_backend, nullptr) << error;
-    platform::SetBackend(m_backend.get());
-    ASSERT_NE(Open(m_main, Desc()), nullptr);
+    ASSERT_NE(StartAgain(), nullptr);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
