@@ -33,10 +33,11 @@ public:
     // The wait is over: a stretch of work begins.
     void Woken(Clock::time_point now = Clock::now(), Clock::duration cpu = ThreadCpu());
 
-    // Waiting for its lifetime; a null log, none.
+    // Waiting for its lifetime; a null log or one that is off, none (and no clock is read:
+    // the loop waits like this at every turn).
     class Wait {
     public:
-        Wait(StallLog* log, bool sleep) : m_log(log)
+        Wait(StallLog* log, bool sleep) : m_log(log != nullptr && log->On() ? log : nullptr)
         {
             if (m_log != nullptr) m_log->Waiting(sleep);
         }
