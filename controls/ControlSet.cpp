@@ -221,14 +221,6 @@ bool ControlSet::PressControl(ImageButton& control)
     return true;
 }
 
-bool ControlSet::MenuOpen() const
-{
-    for (const MenuButton* menu : {m_gameMenuButton, m_levelMenuButton, m_highScoreMenuButton, m_helpMenuButton}) {
-        if (menu != nullptr && menu->m_pressed) return true;
-    }
-    return false;
-}
-
 void ControlSet::CloseMenus(std::int32_t x, std::int32_t y)
 {
     for (MenuButton* menu : {m_gameMenuButton, m_levelMenuButton, m_highScoreMenuButton, m_helpMenuButton}) {

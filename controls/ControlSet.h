@@ -50,8 +50,6 @@ public:
     // goes through DispatchMouseUp at PressPoint. False when the control is not in the set.
     bool PressControl(ImageButton& control);
     static Point PressPoint(const ImageButton& control);
-    // Whether a menu is open.
-    bool MenuOpen() const;
 
     // Every control in construction order.
     std::span<const std::unique_ptr<ImageButton>> Controls() const { return m_owned; }
