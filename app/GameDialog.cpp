@@ -112,6 +112,16 @@ Point GameDialog::ToLogical(std::int32_t x, std::int32_t y) const
     return point;
 }
 
+void GameDialog::LoadWindowPictures(std::size_t first, std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const WindowPicture& picture = kWindowPictures[i];
+        CGapiSurface& surface = this->*picture.member;
+        surface.CreateSurface(picture.id, "PNG");
+        surface.SetColorKey(picture.key);
+    }
+}
+
 void GameDialog::LoadFirstFrame()
 {
     m_flow.GetBoard().SetRect(layout::kBoardRect);
@@ -119,12 +129,7 @@ void GameDialog::LoadFirstFrame()
     m_display.GetBackBuffer(&m_backBuffer);
 
     // The strips and the status bar; the letters and the notices of a game's end come later.
-    for (std::size_t i = 0; i < kFirstFramePictures; ++i) {
-        const WindowPicture& picture = kWindowPictures[i];
-        CGapiSurface& surface = this->*picture.member;
-        surface.CreateSurface(picture.id, "PNG");
-        surface.SetColorKey(picture.key);
-    }
+    LoadWindowPictures(0, kFirstFramePictures);
     m_boardRenderer.LoadPictures();
     m_controls.LoadShownControlImages(m_flow.IsPaused());
     m_flow.Bar().Load();
@@ -140,12 +145,7 @@ void GameDialog::LoadRest()
 {
     if (m_restLoaded || m_firstPaint) return;
     m_restLoaded = true;
-    for (std::size_t i = kFirstFramePictures; i < std::size(kWindowPictures); ++i) {
-        const WindowPicture& picture = kWindowPictures[i];
-        CGapiSurface& surface = this->*picture.member;
-        surface.CreateSurface(picture.id, "PNG");
-        surface.SetColorKey(picture.key);
-    }
+    LoadWindowPictures(kFirstFramePictures, std::size(kWindowPictures));
     m_controls.LoadControlImages();
     m_boardRenderer.LoadExplosionFrames();
     m_boardRenderer.LoadMarkerImages();

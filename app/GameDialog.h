@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -98,6 +99,8 @@ private:
     // at once when something needs it before that.
     void LoadFirstFrame();
     void LoadRest();
+    // The window's own pictures from `first` up to `end` in their table's order.
+    void LoadWindowPictures(std::size_t first, std::size_t end);
     Point ToLogical(std::int32_t x, std::int32_t y) const;
     // A press at a point of the logical screen, from the mouse or from a key.
     void PressAt(Point point);
