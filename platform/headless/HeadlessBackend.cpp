@@ -23,7 +23,7 @@ public:
             std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch, m_picture.width,
                         m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_picture.width);
         }
-        m_backend.RecordFrame(m_picture.pixels.data(), m_picture.width, m_picture.height, m_picture.width);
+        m_backend.RecordFrame(m_picture);
     }
 
     // Like a window that keeps its picture: only the given parts are put; one of another
@@ -46,13 +46,13 @@ public:
                           m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width + left);
             }
         }
-        m_backend.RecordFrame(m_picture.pixels.data(), m_picture.width, m_picture.height, m_picture.width);
+        m_backend.RecordFrame(m_picture);
     }
 
     void PresentUnchanged() override
     {
         m_backend.RecordUnchanged();
-        m_backend.RecordFrame(m_picture.pixels.data(), m_picture.width, m_picture.height, m_picture.width);
+        m_backend.RecordFrame(m_picture);
     }
 
     void DeviceToLogical(std::int32_t& /*x*/, std::int32_t& /*y*/) const override {}
@@ -125,15 +125,9 @@ void HeadlessBackend::OpenDocument(const std::filesystem::path& path) { m_docume
 
 void HeadlessBackend::RecordUnchanged() { ++m_unchangedCount; }
 
-void HeadlessBackend::RecordFrame(const std::uint32_t* pixels, int width, int height, int pitch)
+void HeadlessBackend::RecordFrame(const Frame& shown)
 {
-    m_lastFrame.width = std::max(width, 0);
-    m_lastFrame.height = std::max(height, 0);
-    m_lastFrame.pixels.resize(static_cast<std::size_t>(m_lastFrame.width) * m_lastFrame.height);
-    for (int y = 0; y < m_lastFrame.height; ++y) {
-        std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch, m_lastFrame.width,
-                    m_lastFrame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_lastFrame.width);
-    }
+    m_lastFrame = shown;
     m_restEnd = m_now + kFrameMs;
     ++m_frameCount;
     if (m_frameObserver) m_frameObserver(m_lastFrame);

@@ -79,7 +79,7 @@ public:
     // Called by the headless windows.
     // Each window keeps the picture it shows and records all of it with every frame, put
     // in part or not at all: LastFrame is what the screen shows in that window.
-    void RecordFrame(const std::uint32_t* pixels, int width, int height, int pitch);
+    void RecordFrame(const Frame& shown);
     // The frame about to be recorded put nothing.
     void RecordUnchanged();
 
