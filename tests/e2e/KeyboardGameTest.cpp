@@ -70,14 +70,10 @@ TEST_F(KeyboardGameTest, Level3GamePlayedWithTheKeysToItsNameEntry)
     X().Type("Jos\xC3\xA9");
     ASSERT_TRUE(WaitShows(entry, "name_entry_typed", 5s)) << "the name window did not show the typed name";
     Tap(XK_Return);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (Windows().size() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(Windows().size(), 1u) << "the name window did not close on Enter";
+    ASSERT_TRUE(WaitNameWindowGone()) << "the name window did not close on Enter";
 
     // Checked with the mouse: the list shows the name once.
-    Image before;
-    const Image list = OpenHighScores(kHighScores3, before);
-    EXPECT_EQ(RowsShowing("name_jose", list, before), 1) << "the new entry is not on the level 3 list";
+    EXPECT_EQ(Level3RowsShowing("name_jose"), 1) << "the new entry is not on the level 3 list";
     CloseAndExpectStatusZero();
 }
 

@@ -144,13 +144,9 @@ TEST_F(TimedGameTest, Level3GamePlayedToItsEndTakesANameWithAnAccentIntoTheList)
     ExpectGolden("name_entry_typed", X().Screenshot(entry), X().Screenshot(entry), {});
     X().Key(0xFF0D /* Return */, true);
     X().Key(0xFF0D, false);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (Windows().size() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(Windows().size(), 1u) << "the name window did not close on Enter";
+    ASSERT_TRUE(WaitNameWindowGone()) << "the name window did not close on Enter";
 
-    Image before;
-    const Image list = OpenHighScores(kHighScores3, before);
-    EXPECT_EQ(RowsShowing("name_jose", list, before), 1) << "the new entry is not on the level 3 list";
+    EXPECT_EQ(Level3RowsShowing("name_jose"), 1) << "the new entry is not on the level 3 list";
 
     struct stat info{};
     ASSERT_EQ(stat(m_game.StorePath().c_str(), &info), 0) << "no store file at " << m_game.StorePath();

@@ -254,6 +254,22 @@ protected:
         }
     }
 
+    // Waits until the name window has gone; true when only the main window is left in time.
+    bool WaitNameWindowGone(std::chrono::milliseconds limit = 10s) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (Windows().size() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+        return Windows().size() == 1;
+    }
+
+    // How many rows of the level 3 list, opened with the mouse, show `name` (see RowsShowing).
+    int Level3RowsShowing(const std::string& name)
+    {
+        Image before;
+        const Image list = OpenHighScores(kHighScores3, before);
+        return RowsShowing(name, list, before);
+    }
+
     // Opens the high score screen of a level; `before` gets the screen just before.
     Image OpenHighScores(Spot button, Image& before)
     {
