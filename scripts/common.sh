@@ -32,6 +32,17 @@ remove_scratch() {
   rm -rf "$work"
 }
 
+# find_game_window: waits for the window of the game ($game_pid) and sets window, X, Y,
+# WIDTH, HEIGHT and its scale, which at, cell and click then use.
+find_game_window() {
+  window=$(xdotool search --sync --onlyvisible --pid "$game_pid" | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  scale=$((WIDTH / 240))
+}
+at() { echo $((X + scale * $1 + scale / 2)) $((Y + scale * $2 + scale / 2)); }  # logical -> screen
+cell() { at $((16 + 26 * $2 + 13)) $((28 + 26 * $1 + 13)); }                   # row col -> screen
+click() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.5}"; }           # logical x y [pause]
+
 # start_private_xvfb WORK SCREEN: starts Xvfb on a free display with a screen of SCREEN
 # (such as 1024x768x24), its pid in xvfb_pid, and exports DISPLAY, SDL settings for a real
 # window with silent sound, and a home under WORK so that no high score leaves the run.

@@ -108,12 +108,7 @@ pace=$((refresh > 0 ? refresh : 60))
 
 (cd "$(dirname "$game")" && exec "$game") 2> "$work/game.err" &
 game_pid=$!
-window=$(xdotool search --sync --onlyvisible --pid "$game_pid" | head -n1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-scale=$((WIDTH / 240))
-at() { echo $((X + scale * $1 + scale / 2)) $((Y + scale * $2 + scale / 2)); }  # logical -> screen
-cell() { at $((16 + 26 * $2 + 13)) $((28 + 26 * $1 + 13)); }                   # row col -> screen
-click() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.5}"; }
+find_game_window
 memory() { awk -v k="$1" '$1 == k ":" {print $2}' "/proc/$game_pid/status"; }
 # tid name wake-ups (voluntary + involuntary switches) cpu_ns, a line per thread
 threads() {

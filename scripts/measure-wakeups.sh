@@ -25,12 +25,7 @@ end_at_exit
 start_private_xvfb "$work" 1280x1024x24
 (cd "$(dirname "$game")" && CORVALEN_STALL_LOG=1 exec "$game") 2> "$work/game.err" &
 game_pid=$!
-window=$(xdotool search --sync --onlyvisible --pid "$game_pid" | head -n1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-scale=$((WIDTH / 240))
-at() { echo $((X + scale * $1 + scale / 2)) $((Y + scale * $2 + scale / 2)); }  # logical -> screen
-cell() { at $((16 + 26 * $2 + 13)) $((28 + 26 * $1 + 13)); }                   # row col -> screen
-click() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.5}"; }
+find_game_window
 wakeups() {  # voluntary + involuntary switches of every thread so far
   cat /proc/"$game_pid"/task/*/status 2>/dev/null |
     awk '/^voluntary_ctxt_switches/ {s += $2} /^nonvoluntary_ctxt_switches/ {s += $2} END {print s}'
