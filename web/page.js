@@ -151,7 +151,8 @@
       var canvas = mainWindow ? document.createElement('canvas') : screen;
       canvas.width = width;
       canvas.height = height;
-      var context = canvas.getContext('2d', { alpha: false });
+      // Read back by the page's tests; a canvas kept in memory also suits a picture put by the CPU.
+      var context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
       var picture = context.createImageData(width, height);
       var win = {
         number: number, canvas: canvas, context: context, picture: picture,
