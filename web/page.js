@@ -28,7 +28,8 @@
   var buffers = {};
   var playing = null;
 
-  function game() { return window.Module && Module.calledRun ? Module : null; }
+  var ended = false;     // the game has ended: the page's keys are the page's again
+  function game() { return !ended && window.Module && Module.calledRun ? Module : null; }
 
   // Each canvas keeps its picture's size in CSS pixels and is scaled by a transform, whose
   // numbers are exact: layout would round a size such as 1280 / 3 CSS pixels, and the
@@ -265,6 +266,7 @@
     setTextLimit: function (characters) { textLimit = characters; },
 
     gameEnded: function () {
+      ended = true;
       again.hidden = false;
       again.focus();
     }
