@@ -21,6 +21,7 @@
 #include "gfx/CGapiDisplay.h"
 #include "gfx/CGapiSurface.h"
 #include "platform/Dialog.h"
+#include "platform/Timers.h"
 #include "scores/HighScoreEntry.h"
 #include "scores/HighScorePanel.h"
 #include "scores/HighScoreTable.h"
@@ -99,6 +100,13 @@ private:
     // at once when something needs it before that.
     void LoadFirstFrame();
     void LoadRest();
+    void LoadRestPart(std::size_t part);
+    // Draws the whole frame and shows it, as RenderFrame does, without loading the rest.
+    void Compose(bool noHighlights);
+    // The frame again, as it stands (a paint, the focus).
+    void ShowAgain();
+    static void OnLoadRestTimer(platform::WindowHandle window, std::uint32_t message, std::uint32_t id,
+                                std::uint32_t time);
     // The window's own pictures from `first` up to `end` in their table's order.
     void LoadWindowPictures(std::size_t first, std::size_t end);
     Point ToLogical(std::int32_t x, std::int32_t y) const;
@@ -119,7 +127,8 @@ private:
     CGapiBitmapFont m_font;
     CGapiSurface m_backBuffer;
     bool m_firstPaint = true;
-    bool m_restLoaded = false;
+    static constexpr std::size_t kRestParts = 7;
+    std::size_t m_restParts = 0;  // of the rest, how many parts are loaded
     std::optional<HighScoreTable> m_highScores;
     // The controls are built in their table's order, after the timers and the lists' keys,
     // and go before them.

@@ -106,7 +106,7 @@ TEST(KeptPictureTest, AFrameIdenticalToTheOneShownPutsNothing)
     Game game;
     std::size_t frames = 0;
     std::size_t unchanged = 0;
-    game.Wait(1);
+    game.Wait(200);  // after the start has settled: the stored best score is shown
     game.Then([&] {
         frames = game.Backend().FrameCount();
         unchanged = game.Backend().UnchangedCount();
