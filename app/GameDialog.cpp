@@ -229,6 +229,8 @@ void GameDialog::RenderFrame(bool noHighlights)
 void GameDialog::Compose(bool noHighlights)
 {
     if (!m_display.IsOpen()) return;
+    // Drawn as a list: the back buffer is composed again only where this frame differs.
+    m_display.BeginFrame(m_backBuffer);
     // The selection and, once the hint timer has fired, the hint cells, unless the frame
     // asks for no highlights (the board's animations do).
     const bool hint = !noHighlights && m_flow.HintShown();

@@ -46,6 +46,7 @@ public:
 
     // The whole frame as RenderFrame last composed it, before it went to the window.
     const CGapiSurface& ComposedFrame() const { return m_backBuffer; }
+    const CGapiDisplay& Display() const { return m_display; }
     GameFlow& Flow() { return m_flow; }
     const GameFlow& Flow() const { return m_flow; }
     const BonusFall& Bonus() const { return m_flow.Bonus(); }
