@@ -1,8 +1,9 @@
 // The main game window: a thin front end over the game flow. It owns the flow, every
 // picture, the display and the back buffer, the high score lists, the controls and the two
 // panels; at the first paint it loads what the first frame shows and, once that frame is
-// shown, the rest and the lists; it draws the whole frame in RenderFrame (the window gets
-// only what changed) and routes presses. The rules themselves live in GameFlow.
+// shown, the rest and the lists over the loop's next turns; it draws the whole frame in
+// RenderFrame (recorded, composed only where it changed, and the window gets only what
+// changed) and routes presses. The rules themselves live in GameFlow.
 #pragma once
 
 #include <chrono>
@@ -40,8 +41,9 @@ public:
     void RestartGame();
     void GameOver(bool timeUp) { m_flow.GameOver(timeUp); }
     void RunBonus() { m_flow.RunBonus(); }
-    // Draws the whole frame into the back buffer and shows it: the window gets the parts
-    // that differ from what it shows, and nothing for an identical frame.
+    // Draws the whole frame and shows it: the back buffer is composed again where the frame
+    // differs from the last one, the window gets the parts that differ from what it shows,
+    // and nothing for an identical frame.
     void RenderFrame(bool noHighlights) override;
 
     // The whole frame as RenderFrame last composed it, before it went to the window.

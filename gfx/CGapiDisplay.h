@@ -1,5 +1,6 @@
-// The display: a back buffer of the logical screen that Flip shows in the window, and the
-// conversion of window points to logical ones.
+// The display: a back buffer of the logical screen that Flip shows in the window (composed
+// from the frame's recorded drawing where it changed), and the conversion of window points
+// to logical ones.
 #pragma once
 
 #include <cstdint>
