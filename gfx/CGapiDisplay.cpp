@@ -39,6 +39,9 @@ void CGapiDisplay::BeginFrame(CGapiSurface& backBuffer)
     backBuffer.RecordInto(&m_drawing);
 }
 
+// The tiles that the lists flag are those the comparison takes.
+static_assert(DrawList::kTile == FrameDamage::kTile);
+
 void CGapiDisplay::Compose()
 {
     const int columns = (m_width + DrawList::kTile - 1) / DrawList::kTile;
