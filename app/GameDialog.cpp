@@ -16,8 +16,9 @@ constexpr ColorRef kWhite = 0x00FFFFFF;
 constexpr ColorRef kBlack = 0x00000000;
 constexpr unsigned kIconId = 128;
 constexpr unsigned kFontId = 256;
-// Posted to itself after the first frame: load what that frame did not need.
-constexpr std::uint32_t kLoadRestCommand = 0x7C01;
+// The window's timer that loads, a part at each firing, what the first frame did not need.
+constexpr std::uint32_t kLoadRestTimer = 1;
+constexpr std::uint32_t kLoadRestPeriodMs = 10;
 
 platform::WindowDesc MainWindowDesc()
 {
@@ -141,18 +142,52 @@ void GameDialog::LoadFirstFrame()
     m_firstPaint = false;
 }
 
+void GameDialog::LoadRestPart(std::size_t part)
+{
+    // The four menus stand last in the set.
+    const std::size_t firstMenu = m_controls.Controls().size() - 4;
+    // Each part a millisecond or two, so that the loop turns (and takes input) between them;
+    // the store comes last.
+    switch (part) {
+    case 0: LoadWindowPictures(kFirstFramePictures, std::size(kWindowPictures)); break;
+    // The controls in three: the menus' open panels, last in the set, are the big pictures.
+    case 1: m_controls.LoadControlImages(0, firstMenu); break;
+    case 2: m_controls.LoadControlImages(firstMenu, firstMenu + 2); break;
+    case 3: m_controls.LoadControlImages(firstMenu + 2, m_controls.Controls().size()); break;
+    case 4:
+        m_boardRenderer.LoadExplosionFrames();
+        m_boardRenderer.LoadMarkerImages();
+        break;
+    case 5:
+        m_aboutPanel.LoadImages();
+        m_highScorePanel.LoadImages();
+        for (const SoundSlotWave& sound : kSoundSlotWaves) LoadSound(sound.id, sound.slot);
+        break;
+    default: HighScores(); break;
+    }
+}
+
 void GameDialog::LoadRest()
 {
-    if (m_restLoaded || m_firstPaint) return;
-    m_restLoaded = true;
-    LoadWindowPictures(kFirstFramePictures, std::size(kWindowPictures));
-    m_controls.LoadControlImages();
-    m_boardRenderer.LoadExplosionFrames();
-    m_boardRenderer.LoadMarkerImages();
-    m_aboutPanel.LoadImages();
-    m_highScorePanel.LoadImages();
-    for (const SoundSlotWave& sound : kSoundSlotWaves) LoadSound(sound.id, sound.slot);
-    HighScores();
+    if (m_firstPaint) return;
+    while (m_restParts < kRestParts) LoadRestPart(m_restParts++);
+    platform::KillTimer(this, kLoadRestTimer);
+}
+
+void GameDialog::OnLoadRestTimer(platform::WindowHandle window, std::uint32_t /*message*/, std::uint32_t /*id*/,
+                                 std::uint32_t /*time*/)
+{
+    auto& self = static_cast<GameDialog&>(*window);
+    if (self.m_restParts < kRestParts) self.LoadRestPart(self.m_restParts++);
+    if (self.m_restParts < kRestParts) {
+        // A period from now, not on the beat: a part that ran long still leaves the loop a wait
+        // before the next.
+        platform::SetTimer(window, kLoadRestTimer, kLoadRestPeriodMs, &GameDialog::OnLoadRestTimer);
+        return;
+    }
+    platform::KillTimer(window, kLoadRestTimer);
+    // The best score as stored, in the box the first frame left empty.
+    self.RenderFrame(false);
 }
 
 void GameDialog::OnPaint()
@@ -163,25 +198,39 @@ void GameDialog::OnPaint()
     if (first) LoadFirstFrame();
     // A paint may come because the window lost what it showed: it gets the whole picture.
     m_display.ShowWholeNext();
-    RenderFrame(false);
-    // The store and the pictures the first frame did not need come next in the loop,
-    // before any input.
-    if (first) {
-        platform::PostMessage(platform::Message{.type = platform::MessageType::Command, .target = this,
-                                                .id = kLoadRestCommand});
-    }
+    ShowAgain();
+    // The store and the pictures the first frame did not need come in the loop's next turns.
+    if (first) platform::SetTimer(this, kLoadRestTimer, kLoadRestPeriodMs, &GameDialog::OnLoadRestTimer);
 }
 
 void GameDialog::OnSetFocus()
 {
-    if (!m_firstPaint) RenderFrame(false);
+    if (!m_firstPaint) ShowAgain();
+}
+
+void GameDialog::ShowAgain()
+{
+    // While the rest loads, what stands is what the first frame's pictures show: whatever
+    // needs more (a press, a key, something in motion) loads the rest at once.
+    if (m_restParts < kRestParts) {
+        Compose(false);
+    } else {
+        RenderFrame(false);
+    }
 }
 
 void GameDialog::RenderFrame(bool noHighlights)
 {
-    if (!m_display.IsOpen()) return;
     // Only the first frame may go without the rest.
     if (m_display.HasShown()) LoadRest();
+    Compose(noHighlights);
+}
+
+void GameDialog::Compose(bool noHighlights)
+{
+    if (!m_display.IsOpen()) return;
+    // Drawn as a list: the back buffer is composed again only where this frame differs.
+    m_display.BeginFrame(m_backBuffer);
     // The selection and, once the hint timer has fired, the hint cells, unless the frame
     // asks for no highlights (the board's animations do).
     const bool hint = !noHighlights && m_flow.HintShown();
@@ -337,13 +386,6 @@ void GameDialog::OnKeyUp(platform::GameKey key)
 
 void GameDialog::OnCommand(std::uint32_t id)
 {
-    if (id == kLoadRestCommand) {
-        const bool read = m_highScores.has_value();
-        LoadRest();
-        // The best score as stored, in the box the first frame left empty.
-        if (!read) RenderFrame(false);
-        return;
-    }
     if (id != platform::kRestartCommand) return;
     // The player is typing a name for the game that has just ended: the new game waits until
     // the entry is stored, and the restarts asked for meanwhile are one.

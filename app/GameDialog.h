@@ -1,8 +1,9 @@
 // The main game window: a thin front end over the game flow. It owns the flow, every
 // picture, the display and the back buffer, the high score lists, the controls and the two
 // panels; at the first paint it loads what the first frame shows and, once that frame is
-// shown, the rest and the lists; it draws the whole frame in RenderFrame (the window gets
-// only what changed) and routes presses. The rules themselves live in GameFlow.
+// shown, the rest and the lists over the loop's next turns; it draws the whole frame in
+// RenderFrame (recorded, composed only where it changed, and the window gets only what
+// changed) and routes presses. The rules themselves live in GameFlow.
 #pragma once
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "gfx/CGapiDisplay.h"
 #include "gfx/CGapiSurface.h"
 #include "platform/Dialog.h"
+#include "platform/Timers.h"
 #include "scores/HighScoreEntry.h"
 #include "scores/HighScorePanel.h"
 #include "scores/HighScoreTable.h"
@@ -39,12 +41,14 @@ public:
     void RestartGame();
     void GameOver(bool timeUp) { m_flow.GameOver(timeUp); }
     void RunBonus() { m_flow.RunBonus(); }
-    // Draws the whole frame into the back buffer and shows it: the window gets the parts
-    // that differ from what it shows, and nothing for an identical frame.
+    // Draws the whole frame and shows it: the back buffer is composed again where the frame
+    // differs from the last one, the window gets the parts that differ from what it shows,
+    // and nothing for an identical frame.
     void RenderFrame(bool noHighlights) override;
 
     // The whole frame as RenderFrame last composed it, before it went to the window.
     const CGapiSurface& ComposedFrame() const { return m_backBuffer; }
+    const CGapiDisplay& Display() const { return m_display; }
     GameFlow& Flow() { return m_flow; }
     const GameFlow& Flow() const { return m_flow; }
     const BonusFall& Bonus() const { return m_flow.Bonus(); }
@@ -99,6 +103,13 @@ private:
     // at once when something needs it before that.
     void LoadFirstFrame();
     void LoadRest();
+    void LoadRestPart(std::size_t part);
+    // Draws the whole frame and shows it, as RenderFrame does, without loading the rest.
+    void Compose(bool noHighlights);
+    // The frame again, as it stands (a paint, the focus).
+    void ShowAgain();
+    static void OnLoadRestTimer(platform::WindowHandle window, std::uint32_t message, std::uint32_t id,
+                                std::uint32_t time);
     // The window's own pictures from `first` up to `end` in their table's order.
     void LoadWindowPictures(std::size_t first, std::size_t end);
     Point ToLogical(std::int32_t x, std::int32_t y) const;
@@ -119,7 +130,8 @@ private:
     CGapiBitmapFont m_font;
     CGapiSurface m_backBuffer;
     bool m_firstPaint = true;
-    bool m_restLoaded = false;
+    static constexpr std::size_t kRestParts = 7;
+    std::size_t m_restParts = 0;  // of the rest, how many parts are loaded
     std::optional<HighScoreTable> m_highScores;
     // The controls are built in their table's order, after the timers and the lists' keys,
     // and go before them.

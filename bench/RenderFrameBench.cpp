@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameDialog.h"
+
+#include <optional>
+
+#include "app/Layout.h"
 #include "platform/Resources.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
@@ -39,5 +43,43 @@ void BM_RenderFrame(benchmark::State& state)
     window.DoModal();
 }
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("scene");
+
+// The frames of a game that plays the moves its board offers, one after another, each drawn as
+// the loop's steps draw them: swaps, clears, falls and the score that counts, with the few
+// frames between moves at rest. Each iteration is one step and its frame.
+void BM_RenderFrameAnimating(benchmark::State& state)
+{
+    platform::headless::ScopedHeadless headless;
+    platform::ScopedResources resources{EmbeddedResources()};
+    GameDialog window;
+    headless->ScriptWait(200);  // the first paint and the rest loaded
+    headless->ScriptCall([&] {
+        GameFlow& flow = window.Flow();
+        std::size_t moves = 0;
+        for (auto _ : state) {
+            std::optional<std::uint32_t> due = flow.StepDue();
+            if (!due) {
+                Cell* a = nullptr;
+                Cell* b = nullptr;
+                if (flow.IsOver() || !flow.GetBoard().FindMove(&a, &b)) {
+                    window.NewGame();
+                    continue;
+                }
+                const Point from = layout::CellCentre(a->m_index);
+                const Point to = layout::CellCentre(b->m_index);
+                flow.BeginPress();
+            flow.HandleBoardInput(from.x, from.y);
+                flow.HandleBoardInput(to.x, to.y);
+                ++moves;
+                due = flow.StepDue();
+                if (!due) continue;
+            }
+            flow.Step(*due);
+        }
+        state.counters["moves"] = static_cast<double>(moves);
+    });
+    window.DoModal();
+}
+BENCHMARK(BM_RenderFrameAnimating);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/DesktopBackend.h"
 #include "gfx/FrameDamage.h"
 #include "platform/Dialog.h"
 #include "platform/sdl/SdlBackend.h"
@@ -30,14 +31,8 @@ void Fill(std::vector<std::uint32_t>& frame, int x, int y, int w, int h, std::ui
 
 void BM_WindowFrame(benchmark::State& state)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        state.SkipWithError("no X display");
-        return;
-    }
-    // One backend for every run: SDL started once, as in the game.
     static std::string error;
-    static const std::unique_ptr<platform::sdl::SdlBackend> backend = platform::sdl::SdlBackend::Create(error);
+    platform::sdl::SdlBackend* const backend = bench::DesktopBackend(error);
     if (backend == nullptr) {
         state.SkipWithError(error.c_str());
         return;

@@ -138,10 +138,12 @@ ControlSet::~ControlSet()
     while (!m_owned.empty()) m_owned.pop_back();
 }
 
-void ControlSet::LoadControlImages()
+void ControlSet::LoadControlImages() { LoadControlImages(0, m_owned.size()); }
+
+void ControlSet::LoadControlImages(std::size_t first, std::size_t end)
 {
     m_imagesLoaded.resize(m_owned.size());
-    for (std::size_t i = 0; i < m_owned.size(); ++i) {
+    for (std::size_t i = first; i < std::min(end, m_owned.size()); ++i) {
         if (!m_imagesLoaded[i]) m_owned[i]->LoadImages();
         m_imagesLoaded[i] = true;
     }

@@ -29,8 +29,10 @@ public:
     ControlSet(const ControlSet&) = delete;
     ControlSet& operator=(const ControlSet&) = delete;
 
-    // LoadImages on every control, first to last.
+    // LoadImages on every control, first to last, or on those from `first` up to `end` in
+    // construction order; each control's pictures load once.
     void LoadControlImages();
+    void LoadControlImages(std::size_t first, std::size_t end);
     // What a first frame draws of the controls: LoadImages on those shown pressed, the
     // normal picture of the others shown (of all of them shown when `paused`: a paused
     // button shows another). LoadControlImages then loads the rest.

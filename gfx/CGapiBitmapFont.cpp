@@ -14,6 +14,7 @@ std::uint32_t CGapiBitmapFont::CreateFontA(std::uint32_t flags, const GDFONTFX* 
 {
     m_glyphs.clear();
     m_spacing = 0;
+    Touched();
     if ((flags & GDFONT_GLYPHROW) == 0) return GDERR_INVALIDPARAMS;
     if (fx != nullptr) m_spacing = static_cast<int>(std::min(fx->spacing, kMaxSpacing));
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gfx/CGapiBitmapFont.h"
+#include "gfx/DrawList.h"
 #include "gfx/PngFile.h"
 #include "platform/Resources.h"
 
@@ -136,9 +137,9 @@ bool Overlaps(const CGapiSurface& a, const CGapiSurface& b)
 }
 
 // Draws `area` of `src` (clipped to the source) with the area's top-left corner at (x, y),
-// clipped to `dst`. Every coordinate is 64-bit, so no input can overflow.
-void ClippedBlit(CGapiSurface& dst, std::int64_t x, std::int64_t y, const CGapiSurface& src, Box area,
-                 RowLoop loop, const BlitParams& params)
+// clipped to `limits` (within `dst`). Every coordinate is 64-bit, so no input can overflow.
+void ClippedBlit(CGapiSurface& dst, const Box& limits, std::int64_t x, std::int64_t y, const CGapiSurface& src,
+                 Box area, RowLoop loop, const BlitParams& params)
 {
     const Box from{std::max<std::int64_t>(area.left, 0), std::max<std::int64_t>(area.top, 0),
                    std::min<std::int64_t>(area.right, src.GetWidth()),
@@ -146,9 +147,9 @@ void ClippedBlit(CGapiSurface& dst, std::int64_t x, std::int64_t y, const CGapiS
     if (from.left >= from.right || from.top >= from.bottom) return;
     const std::int64_t dx = x + (from.left - area.left);
     const std::int64_t dy = y + (from.top - area.top);
-    const Box to{std::max<std::int64_t>(dx, 0), std::max<std::int64_t>(dy, 0),
-                 std::min<std::int64_t>(dx + (from.right - from.left), dst.GetWidth()),
-                 std::min<std::int64_t>(dy + (from.bottom - from.top), dst.GetHeight())};
+    const Box to{std::max<std::int64_t>(dx, limits.left), std::max<std::int64_t>(dy, limits.top),
+                 std::min<std::int64_t>(dx + (from.right - from.left), limits.right),
+                 std::min<std::int64_t>(dy + (from.bottom - from.top), limits.bottom)};
     if (to.left >= to.right || to.top >= to.bottom) return;
 
     const std::int64_t sx = from.left + (to.left - dx);
@@ -166,6 +167,8 @@ void ClippedBlit(CGapiSurface& dst, std::int64_t x, std::int64_t y, const CGapiS
     loop(dst.Pixels() + to.top * dst.Pitch() + to.left, dst.Pitch(), src.Pixels() + sy * src.Pitch() + sx,
          src.Pitch(), width, height, params);
 }
+
+Box Limits(const Rect& area) { return Box{area.left, area.top, area.right, area.bottom}; }
 
 std::uint32_t ClampOpacity(std::uint32_t opacity) { return std::min<std::uint32_t>(opacity, 255); }
 
@@ -255,6 +258,7 @@ CGapiSurface::CGapiSurface(const CGapiSurface& other)
                     static_cast<std::size_t>(m_width) * sizeof(std::uint32_t));
     }
     m_pixels = m_storage.empty() ? nullptr : m_storage.data();
+    Touched();
 }
 
 CGapiSurface& CGapiSurface::operator=(const CGapiSurface& other)
@@ -269,7 +273,7 @@ CGapiSurface& CGapiSurface::operator=(const CGapiSurface& other)
 CGapiSurface::CGapiSurface(CGapiSurface&& other) noexcept
     : m_storage(std::move(other.m_storage)), m_shared(std::move(other.m_shared)), m_pixels(other.m_pixels),
       m_width(other.m_width), m_height(other.m_height), m_pitch(other.m_pitch), m_hasKey(other.m_hasKey),
-      m_key(other.m_key)
+      m_key(other.m_key), m_version(other.m_version)
 {
     other.Clear();
 }
@@ -285,6 +289,7 @@ CGapiSurface& CGapiSurface::operator=(CGapiSurface&& other) noexcept
         m_pitch = other.m_pitch;
         m_hasKey = other.m_hasKey;
         m_key = other.m_key;
+        m_version = other.m_version;
         other.Clear();
     }
     return *this;
@@ -301,6 +306,7 @@ void CGapiSurface::Clear()
     m_pitch = 0;
     m_hasKey = false;
     m_key = 0;
+    Touched();
 }
 
 void CGapiSurface::Adopt(std::vector<std::uint32_t>&& pixels, int width, int height)
@@ -311,6 +317,7 @@ void CGapiSurface::Adopt(std::vector<std::uint32_t>&& pixels, int width, int hei
     m_height = height;
     m_pitch = width;
     m_pixels = m_storage.data();
+    Touched();
 }
 
 void CGapiSurface::Bind(std::shared_ptr<std::uint32_t[]> memory, int width, int height, int pitch)
@@ -321,6 +328,8 @@ void CGapiSurface::Bind(std::shared_ptr<std::uint32_t[]> memory, int width, int 
     m_width = width;
     m_height = height;
     m_pitch = pitch;
+    m_recorder = nullptr;
+    Touched();
 }
 
 std::uint32_t CGapiSurface::CreateSurface(unsigned resourceId, const char* type)
@@ -365,7 +374,14 @@ std::uint32_t CGapiSurface::SetColorKey(ColorRef key)
 {
     m_hasKey = true;
     m_key = ToNative(key);
+    Touched();
     return GD_OK;
+}
+
+Rect CGapiSurface::DrawableArea() const
+{
+    return Rect{std::max(m_clip.left, 0), std::max(m_clip.top, 0), std::min(m_clip.right, m_width),
+                std::min(m_clip.bottom, m_height)};
 }
 
 ColorRef CGapiSurface::GetColorKey() const { return m_hasKey ? FromNative(m_key) : 0; }
@@ -378,6 +394,10 @@ std::uint32_t CGapiSurface::BltFast(std::int32_t x, std::int32_t y, const CGapiS
     const bool tint = (flags & GDBLTFAST_COLORFILL) != 0;
     const bool opacity = (flags & GDBLTFAST_OPACITY) != 0;
     if ((tint || opacity) && fx == nullptr) return GDERR_INVALIDPARAMS;
+    if (m_recorder != nullptr) {
+        m_recorder->AddBlt(m_width, m_height, x, y, *src, srcRect, flags, fx);
+        return GD_OK;
+    }
     // A source without a key has no colour to skip.
     const bool key = (flags & GDBLTFAST_KEYSRC) != 0 && src->m_hasKey;
 
@@ -388,7 +408,7 @@ std::uint32_t CGapiSurface::BltFast(std::int32_t x, std::int32_t y, const CGapiS
 
     const Box area = srcRect != nullptr ? Box{srcRect->left, srcRect->top, srcRect->right, srcRect->bottom}
                                         : Box{0, 0, src->m_width, src->m_height};
-    ClippedBlit(*this, x, y, *src, area, ChooseLoop(key, tint, opacity), params);
+    ClippedBlit(*this, Limits(DrawableArea()), x, y, *src, area, ChooseLoop(key, tint, opacity), params);
     return GD_OK;
 }
 
@@ -398,13 +418,18 @@ std::uint32_t CGapiSurface::FillRect(const Rect* rect, ColorRef colour, std::uin
     if ((flags & ~GDFILLRECT_OPACITY) != 0) return GDERR_INVALIDPARAMS;
     const bool opacity = (flags & GDFILLRECT_OPACITY) != 0;
     if (opacity && fx == nullptr) return GDERR_INVALIDPARAMS;
+    if (m_recorder != nullptr) {
+        m_recorder->AddFill(m_width, m_height, rect, colour, flags, fx);
+        return GD_OK;
+    }
 
+    const Box limits = Limits(DrawableArea());
     Box box = rect != nullptr ? Box{rect->left, rect->top, rect->right, rect->bottom}
                               : Box{0, 0, m_width, m_height};
-    box.left = std::max<std::int64_t>(box.left, 0);
-    box.top = std::max<std::int64_t>(box.top, 0);
-    box.right = std::min<std::int64_t>(box.right, m_width);
-    box.bottom = std::min<std::int64_t>(box.bottom, m_height);
+    box.left = std::max<std::int64_t>(box.left, limits.left);
+    box.top = std::max<std::int64_t>(box.top, limits.top);
+    box.right = std::min<std::int64_t>(box.right, limits.right);
+    box.bottom = std::min<std::int64_t>(box.bottom, limits.bottom);
     if (box.left >= box.right || box.top >= box.bottom) return GD_OK;
 
     const int width = static_cast<int>(box.right - box.left);
@@ -425,6 +450,11 @@ std::uint32_t CGapiSurface::DrawTextA(std::int32_t x, std::int32_t y, const char
     if (flags != GDDRAWTEXT_LEFT && flags != GDDRAWTEXT_CENTER && flags != GDDRAWTEXT_RIGHT) {
         return GDERR_INVALIDPARAMS;
     }
+    if (m_recorder != nullptr) {
+        m_recorder->AddText(m_width, m_height, x, y, text, *font, flags);
+        return GD_OK;
+    }
+    const Box limits = Limits(DrawableArea());
     const std::int64_t width = font->TextWidth(text);
     std::int64_t pen = x;
     if (flags == GDDRAWTEXT_CENTER) pen -= width / 2;
@@ -437,11 +467,11 @@ std::uint32_t CGapiSurface::DrawTextA(std::int32_t x, std::int32_t y, const char
     const RowLoop loop = ChooseLoop(true, false, false);
     const std::int64_t spacing = font->Spacing();
     for (const char* c = text; *c != '\0'; ++c) {
-        if (pen >= m_width) break;  // everything further lies right of the surface
+        if (pen >= limits.right) break;  // everything further lies right of what may change
         const CGapiBitmapFont::Glyph* glyph = font->GlyphFor(static_cast<unsigned char>(*c));
         if (glyph == nullptr) continue;
         const Box area{glyph->x, 1, static_cast<std::int64_t>(glyph->x) + glyph->width, font->GetHeight()};
-        ClippedBlit(*this, pen, y, *font, area, loop, params);
+        ClippedBlit(*this, limits, pen, y, *font, area, loop, params);
         pen += glyph->width + spacing;
     }
     return GD_OK;
@@ -457,6 +487,7 @@ void CGapiSurface::SetPixel(int x, int y, ColorRef colour)
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     m_pixels[static_cast<std::size_t>(y) * m_pitch + x] = ToNative(colour);
+    Touched();
 }
 
 std::uint32_t CGapiSurface::ToNative(ColorRef colour)

@@ -11,6 +11,7 @@
 
 class CGapiBitmapFont;
 class CGapiDisplay;
+class DrawList;
 
 class CGapiSurface {
 public:
@@ -55,20 +56,39 @@ public:
     ColorRef GetPixel(int x, int y) const;
     void SetPixel(int x, int y, ColorRef colour);
 
-    // Raw rows of 0x00RRGGBB, `Pitch()` pixels apart.
+    // Raw rows of 0x00RRGGBB, `Pitch()` pixels apart. Writable pixels count as changed.
     const std::uint32_t* Pixels() const { return m_pixels; }
-    std::uint32_t* Pixels() { return m_pixels; }
+    std::uint32_t* Pixels()
+    {
+        Touched();
+        return m_pixels;
+    }
     int Pitch() const { return m_pitch; }
+
+    // Changes whenever the picture, its size or its key may have: what was drawn from a
+    // surface of the same version looks the same.
+    std::uint64_t Version() const { return m_version; }
+
+    // While `list` is set, the drawing calls only record into it what they would draw;
+    // null draws again. Neither copied nor moved with the surface.
+    void RecordInto(DrawList* list) { m_recorder = list; }
+    bool Recording() const { return m_recorder != nullptr; }
 
     static std::uint32_t ToNative(ColorRef colour);
     static ColorRef FromNative(std::uint32_t pixel);
 
+protected:
+    void Touched() { m_version = ++s_lastVersion; }
+
 private:
     friend class CGapiDisplay;
+    friend class DrawList;
     // Makes this surface draw into memory it shares with the display (its back buffer).
     // The shared ownership keeps the memory valid for as long as the surface is bound.
     void Bind(std::shared_ptr<std::uint32_t[]> memory, int width, int height, int pitch);
     void Adopt(std::vector<std::uint32_t>&& pixels, int width, int height);
+    // The part of the surface that the drawing calls may change now.
+    Rect DrawableArea() const;
     void Clear();
 
     std::vector<std::uint32_t> m_storage;  // own pixels (empty while bound)
@@ -79,4 +99,10 @@ private:
     int m_pitch = 0;
     bool m_hasKey = false;
     std::uint32_t m_key = 0;  // native form
+    std::uint64_t m_version = 0;
+    static inline std::uint64_t s_lastVersion = 0;
+    DrawList* m_recorder = nullptr;
+    // What the drawing calls may change, within the surface; all of it but while a list is
+    // drawn again within a rectangle.
+    Rect m_clip{0, 0, kMaxDimension, kMaxDimension};
 };

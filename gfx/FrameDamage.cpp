@@ -16,7 +16,7 @@ void FrameDamage::Add(platform::PictureRect rect)
 }
 
 const std::vector<platform::PictureRect>& FrameDamage::Compare(const std::uint32_t* pixels, int width, int height,
-                                                               int pitch)
+                                                               int pitch, const std::vector<std::uint8_t>* tiles)
 {
     m_rects.clear();
     m_whole = false;
@@ -36,18 +36,25 @@ const std::vector<platform::PictureRect>& FrameDamage::Compare(const std::uint32
     }
 
     const int columns = (width + kTile - 1) / kTile;
+    const int bands = (height + kTile - 1) / kTile;
+    if (tiles != nullptr && tiles->size() != static_cast<std::size_t>(columns) * static_cast<std::size_t>(bands)) {
+        tiles = nullptr;  // a grid of another picture tells nothing of this one
+    }
     std::vector<bool> dirty(static_cast<std::size_t>(columns));
     for (int top = 0; top < height; top += kTile) {
         const int rows = std::min(kTile, height - top);
+        const std::uint8_t* candidates =
+            tiles != nullptr ? tiles->data() + static_cast<std::size_t>(top / kTile) * columns : nullptr;
+        if (candidates != nullptr && std::find(candidates, candidates + columns, 1) == candidates + columns) continue;
         std::fill(dirty.begin(), dirty.end(), false);
         bool any = false;
         for (int y = top; y < top + rows; ++y) {
             const std::uint32_t* now = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
             const std::uint32_t* kept = m_kept.data() + static_cast<std::size_t>(y) * width;
             // Most rows are unchanged: one comparison of the row finds that.
-            if (std::memcmp(now, kept, rowBytes) == 0) continue;
+            if (candidates == nullptr && std::memcmp(now, kept, rowBytes) == 0) continue;
             for (int c = 0; c < columns; ++c) {
-                if (dirty[c]) continue;
+                if (dirty[c] || (candidates != nullptr && candidates[c] == 0)) continue;
                 const int left = c * kTile;
                 const int span = std::min(kTile, width - left);
                 if (std::memcmp(now + left, kept + left, static_cast<std::size_t>(span) * sizeof(std::uint32_t)) != 0) {

@@ -17,8 +17,11 @@ public:
 
     // Compares the `width` x `height` picture (`pitch` pixels a row) with the kept one and
     // gives what changed; nothing for an identical picture. The first picture, one of another
-    // size and one after Forget change whole.
-    const std::vector<platform::PictureRect>& Compare(const std::uint32_t* pixels, int width, int height, int pitch);
+    // size and one after Forget change whole. With `tiles` (a flag per tile, row after row)
+    // the picture is known equal to the kept one outside the flagged tiles, which alone are
+    // compared.
+    const std::vector<platform::PictureRect>& Compare(const std::uint32_t* pixels, int width, int height, int pitch,
+                                                      const std::vector<std::uint8_t>* tiles = nullptr);
     // The window lost its picture (a paint, a new size): the next one changes whole.
     void Forget() { m_width = m_height = 0; }
     // Whether the last Compare found the whole picture changed for want of a kept one.

@@ -9,9 +9,11 @@
 namespace platform::sdl {
 namespace {
 
-// About 23 ms at 22.05 kHz: short enough for a click to feel immediate, long enough that the
-// audio thread wakes only some forty times a second while a sound plays.
-constexpr Uint16 kDeviceSamples = 512;
+// About 12 ms at 22.05 kHz. A sound server takes one device buffer as what it keeps queued,
+// and SDL mixes the next one ahead: a sound that comes while the device is open (playing
+// silence) waits behind about one and a half buffers, 35 ms with twice this one. The audio
+// thread wakes some eighty times a second for it, only while the device is open.
+constexpr Uint16 kDeviceSamples = 256;
 
 bool SameFormat(const SDL_AudioSpec& a, const SDL_AudioSpec& b)
 {

@@ -25,6 +25,7 @@ TEST(GameDialogTest, StartScreenMatchesTheGoldenFrame)
     Game game;
     std::vector<Frame> frames;
     game.Backend().SetFrameObserver([&](const Frame& frame) { frames.push_back(frame); });
+    game.Wait(200);  // the rest loads over the loop's next turns, the lists last
     game.Run();
     // The first paint shows the board before the lists are read; the best score as stored
     // follows in the frame after it, and only its box changes.

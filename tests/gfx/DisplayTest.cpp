@@ -2,6 +2,7 @@
 // conversion, and calls on a display that is not open.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "GfxFixtures.h"
@@ -148,4 +149,64 @@ TEST(Display, ABoundSurfaceOutlivingItsDisplayStaysSafe)
     const CGapiSurface picture = gfxtest::Numbered(8, 8);
     back.BltFast(0, 0, &picture, nullptr, 0, nullptr);  // AddressSanitizer would see freed memory
     EXPECT_EQ(back.GetPixel(7, 7), picture.GetPixel(7, 7));
+}
+
+namespace {
+
+// Records the rectangles of every partial present, on top of the whole pictures.
+class PartsWindow : public FakeWindow {
+public:
+    void PresentChanged(const std::uint32_t* pixels, int width, int height, int pitch,
+                        std::span<const platform::PictureRect> changed) override
+    {
+        parts.assign(changed.begin(), changed.end());
+        Present(pixels, width, height, pitch);
+    }
+    void PresentUnchanged() override { ++unchanged; }
+    std::vector<platform::PictureRect> parts;
+    int unchanged = 0;
+};
+
+}  // namespace
+
+// Frames drawn between BeginFrame and Flip are composed only where they differ from the one
+// before; what is drawn into the back buffer between two frames never reaches the picture.
+TEST(Display, RecordedFramesComposeOnlyWhatChanged)
+{
+    PartsWindow window;
+    CGapiDisplay display;
+    ASSERT_EQ(display.OpenDisplay(&window, 0), GD_OK);
+    CGapiSurface back;
+    ASSERT_EQ(display.GetBackBuffer(&back), GD_OK);
+    const auto frame = [&](Rect box, ColorRef colour) {
+        display.BeginFrame(back);
+        back.FillRect(nullptr, 0x00FF00, 0, nullptr);
+        back.FillRect(&box, colour, 0, nullptr);
+        return display.Flip();
+    };
+
+    ASSERT_EQ(frame({10, 20, 30, 40}, 0x0000FF), GD_OK);
+    EXPECT_EQ(display.ComposedPixels(), 240u * 320u) << "the first frame is composed whole";
+    EXPECT_EQ(window.shown[25 * 240 + 15], 0xFF0000u);
+
+    // Between frames: dropped.
+    back.FillRect(nullptr, 0xFFFFFF, 0, nullptr);
+    ASSERT_EQ(frame({10, 20, 30, 40}, 0x0000FF), GD_OK);
+    EXPECT_EQ(display.ComposedPixels(), 0u);
+    EXPECT_EQ(window.unchanged, 1);
+    EXPECT_EQ(back.GetPixel(100, 100), 0x00FF00u);
+
+    // The box moves within the tiles of columns 0-2 and rows 1-2.
+    ASSERT_EQ(frame({12, 20, 40, 40}, 0x0000FF), GD_OK);
+    EXPECT_EQ(display.ComposedPixels(), 48u * 32u);
+    ASSERT_EQ(window.parts.size(), 1u);
+    EXPECT_EQ(window.parts[0], (platform::PictureRect{0, 16, 48, 32}));
+    EXPECT_EQ(window.shown[25 * 240 + 11], 0x00FF00u);
+    EXPECT_EQ(window.shown[25 * 240 + 35], 0xFF0000u);
+    const CGapiSurface whole = display.ComposeWhole();
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            ASSERT_EQ(back.GetPixel(x, y), whole.GetPixel(x, y)) << x << "," << y;
+        }
+    }
 }
