@@ -1,10 +1,19 @@
 # corvalen_embed_resources(TARGET FUNCTION DIR): a static library whose FUNCTION() returns
 # every file under DIR/png, DIR/wave, DIR/bitmap and DIR/icon as a resource table.
 # Files are named by id first ("177_bar.png"); the folder gives the resource type.
+# A build without libspng gets its pictures decoded here, and no window icon (a page has none).
 function(corvalen_embed_resources target function dir)
   set(args)
   set(deps)
-  foreach(pair "png;PNG" "wave;WAVE" "bitmap;BITMAP" "icon;ICON")
+  set(folders png=PNG wave=WAVE bitmap=BITMAP)
+  set(mode)
+  if(CORVALEN_USE_SPNG)
+    list(APPEND folders icon=ICON)
+  else()
+    set(mode --decode-pictures)
+  endif()
+  foreach(pair ${folders})
+    string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 folder)
     list(GET pair 1 type)
     file(GLOB files CONFIGURE_DEPENDS "${dir}/${folder}/*")
@@ -19,10 +28,13 @@ function(corvalen_embed_resources target function dir)
   endforeach()
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
   add_custom_command(OUTPUT "${out}"
-    COMMAND corvalen-embed "${out}" ${function} ${args}
-    DEPENDS corvalen-embed ${deps}
+    COMMAND corvalen-embed ${mode} "${out}" ${function} ${args}
+    DEPENDS $<TARGET_FILE:corvalen-embed> ${deps}
     COMMENT "Embedding resources of ${dir}"
     VERBATIM)
   add_library(${target} STATIC "${out}")
   target_link_libraries(${target} PUBLIC corvalen_platform)
+  if(TARGET corvalen_host_tools)
+    add_dependencies(${target} corvalen_host_tools)
+  endif()
 endfunction()

@@ -120,7 +120,9 @@ ControlSet::ControlSet(ControlsHost& host) : m_host(&host)
         for (std::size_t c = 0; c < std::size(kControls); ++c) {
             if (kControls[c].menu == kControls[m].opens) children.push_back(c);
         }
-        std::ranges::sort(children, {}, [](std::size_t c) { return kControls[c].placeInMenu; });
+        // Iterator algorithms, not ranges: the web build's libc++ has no ranges::sort.
+        std::stable_sort(children.begin(), children.end(),
+                         [](std::size_t a, std::size_t b) { return kControls[a].placeInMenu < kControls[b].placeInMenu; });
         for (std::size_t c : children) menu.AddChild(m_owned[c].get());
     }
 
@@ -207,7 +209,8 @@ Point ControlSet::PressPoint(const ImageButton& control)
 
 bool ControlSet::PressControl(ImageButton& control)
 {
-    const bool inSet = std::ranges::any_of(m_owned, [&](const auto& owned) { return owned.get() == &control; });
+    const bool inSet =
+        std::any_of(m_owned.begin(), m_owned.end(), [&](const auto& owned) { return owned.get() == &control; });
     if (!inSet) return false;
     const Point at = PressPoint(control);
     // Not offered on to the controls after it at that point: a button of the menu that is

@@ -13,7 +13,8 @@ std::uint32_t CGapiDisplay::OpenDisplay(platform::NativeWindow* window, std::uin
         return GDERR_INVALIDPARAMS;
     }
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    m_buffer = std::make_shared<std::uint32_t[]>(count);  // zeroed: a black first frame
+    // Zeroed: a black first frame. (Not make_shared: the web build's libc++ has no array form.)
+    m_buffer = std::shared_ptr<std::uint32_t[]>(new std::uint32_t[count]());
     m_width = width;
     m_height = height;
     m_window = window;

@@ -1,6 +1,8 @@
 #include "gfx/PngFile.h"
 
+#if CORVALEN_HAVE_SPNG
 #include <spng.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +10,9 @@
 #include <fstream>
 #include <memory>
 
+#include "gfx/RawPicture.h"
+
+#if CORVALEN_HAVE_SPNG
 namespace {
 
 struct ContextDeleter {
@@ -26,6 +31,7 @@ constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 22;
 constexpr std::size_t kMaxCacheBytes = std::size_t{1} << 23;
 
 }  // namespace
+#endif
 
 bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std::vector<std::uint32_t>& pixels,
                std::vector<std::uint8_t>* alpha)
@@ -35,7 +41,9 @@ bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std:
     pixels.clear();
     if (alpha != nullptr) alpha->clear();
     if (png.empty()) return false;
+    if (IsRawPicture(png)) return DecodeRawPicture(png, CGapiSurface::kMaxDimension, width, height, pixels, alpha);
 
+#if CORVALEN_HAVE_SPNG
     Context ctx(spng_ctx_new(0));
     if (!ctx) return false;
     constexpr auto limit = static_cast<std::uint32_t>(CGapiSurface::kMaxDimension);
@@ -70,12 +78,17 @@ bool DecodePng(std::span<const unsigned char> png, int& width, int& height, std:
     pixels = std::move(out);
     if (alpha != nullptr) *alpha = std::move(opacity);
     return true;
+#else
+    // A build without a PNG decoder reads only the pictures the embedder decoded.
+    return false;
+#endif
 }
 
 bool EncodePng(const CGapiSurface& surface, std::vector<unsigned char>& png)
 {
     png.clear();
     if (surface.IsEmpty()) return false;
+#if CORVALEN_HAVE_SPNG
     const int width = surface.GetWidth();
     const int height = surface.GetHeight();
 
@@ -109,6 +122,9 @@ bool EncodePng(const CGapiSurface& surface, std::vector<unsigned char>& png)
     const auto* data = static_cast<const unsigned char*>(buffer.get());
     png.assign(data, data + length);
     return true;
+#else
+    return false;  // no encoder in this build
+#endif
 }
 
 bool SavePng(const CGapiSurface& surface, const std::filesystem::path& path)

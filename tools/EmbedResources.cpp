@@ -1,16 +1,38 @@
 // Build step: turns the files of res/ into byte arrays and one lookup table.
-// Usage: corvalen-embed OUT.cpp FUNCTION TYPE:ID:PATH...
+// Usage: corvalen-embed [--decode-pictures] OUT.cpp FUNCTION TYPE:ID:PATH...
+// --decode-pictures embeds every PNG file as the raw picture it decodes to, for a build that
+// has no PNG decoder of its own (the web one); the embedder itself always runs natively.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gfx/PngFile.h"
+#include "gfx/RawPicture.h"
+
+namespace {
+
+bool IsPng(const std::vector<unsigned char>& bytes)
+{
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    const bool decodePictures = argc > 1 && std::strcmp(argv[1], "--decode-pictures") == 0;
+    if (decodePictures) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUT.cpp FUNCTION TYPE:ID:PATH...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--decode-pictures] OUT.cpp FUNCTION TYPE:ID:PATH...\n", argv[0]);
         return 2;
     }
     std::ostringstream text;
@@ -31,7 +53,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "corvalen-embed: cannot read %s\n", path.c_str());
             return 1;
         }
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (decodePictures && IsPng(bytes)) {
+            int width = 0;
+            int height = 0;
+            std::vector<std::uint32_t> pixels;
+            std::vector<std::uint8_t> alpha;
+            if (!DecodePng(bytes, width, height, pixels, &alpha)) {
+                std::fprintf(stderr, "corvalen-embed: cannot decode %s\n", path.c_str());
+                return 1;
+            }
+            bytes = EncodeRawPicture(width, height, pixels, alpha);
+        }
         text << "const unsigned char r" << i << "[] = {";
         for (std::size_t k = 0; k < bytes.size(); ++k) {
             if (k % 24 == 0) text << '\n';
