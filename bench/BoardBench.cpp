@@ -33,7 +33,7 @@ std::vector<std::unique_ptr<Board>> PreparedBoards(int count)
     for (int i = 0; i < count; ++i) {
         auto board = std::make_unique<Board>();
         board->SetRect({16, 28, 224, 236});
-        std::srand(static_cast<unsigned>(1000 + i));
+        board->Random().Seed(static_cast<unsigned>(1000 + i));
         board->FillWithoutPatterns();
         board->LayoutCells();
         boards.push_back(std::move(board));

@@ -37,7 +37,7 @@ Board::Board()
         m_cells[static_cast<std::size_t>(i)] = std::move(cell);
     }
 
-    std::srand(platform::CurrentBackend().RandomSeed());
+    m_random.Seed(platform::CurrentBackend().RandomSeed());
 
     const auto at = [this](int row, int column) -> Cell* {
         if (row < 0 || row >= kRows || column < 0 || column >= kColumns) {
@@ -108,7 +108,7 @@ std::unique_ptr<Shape> Board::NewRandomShape()
     static constexpr ShapeKind kKindOfDraw[18] = {Bar,      Bar,      Bar,      Bar,    Cross,  Triangle,
                                                   Triangle, Triangle, Triangle, Square, Square, Square,
                                                   Arrow,    Arrow,    Arrow,    Arrow,  Cross,  Cross};
-    return MakeShape(kKindOfDraw[std::rand() % 18]);
+    return MakeShape(kKindOfDraw[m_random.Next() % 18]);
 }
 
 void Board::FillEmptyCells()

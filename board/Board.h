@@ -13,6 +13,7 @@
 #include "board/BoardEvent.h"
 #include "board/Cell.h"
 #include "board/Explosion.h"
+#include "board/GameRandom.h"
 #include "board/MovingShape.h"
 #include "board/PatternMasks.h"
 #include "board/Shape.h"
@@ -30,8 +31,8 @@ public:
     static constexpr int kRows = 8;
     static constexpr int kCells = kColumns * kRows;
 
-    // Seeds rand() with the backend's seed: a new one at every launch of the desktop game,
-    // the tick count on the headless backend.
+    // Seeds its random numbers with the backend's seed: a new one at every launch of the
+    // desktop game, the tick count on the headless backend.
     Board();
     ~Board();
     Board(const Board&) = delete;
@@ -44,7 +45,7 @@ public:
     void SetPaused(bool paused) { m_paused = paused; }
     bool IsPaused() const { return m_paused; }
 
-    // One shape of a random kind (one rand() % 18 draw); placing it is the caller's.
+    // One shape of a random kind (one Next() % 18 draw); placing it is the caller's.
     std::unique_ptr<Shape> NewRandomShape();
     // Removes every shape that stands in a pattern; returns how many cells it emptied.
     // Animated, an explosion starts on every cleared cell (a move's steps play them);
@@ -96,6 +97,8 @@ public:
     Cell* CellByIndex(int index) const { return m_cells[static_cast<std::size_t>(index)].get(); }
     const std::vector<std::unique_ptr<MovingShape>>& MovingShapes() const { return m_movingShapes; }
     const std::vector<std::unique_ptr<Explosion>>& Explosions() const { return m_explosions; }
+    // Where the new shapes' kinds come from (tests seed it to choose them).
+    GameRandom& Random() { return m_random; }
 
 private:
     // Where a move stands. Each phase begins with the step after the one that ended the
@@ -118,6 +121,7 @@ private:
     PatternMasks KindMasks(std::array<int, kCells>* kinds = nullptr) const;
 
     std::array<std::unique_ptr<Cell>, kCells> m_cells;
+    GameRandom m_random;
     Rect m_rect;
     std::vector<std::unique_ptr<MovingShape>> m_movingShapes;
     std::vector<std::unique_ptr<Explosion>> m_explosions;

@@ -86,74 +86,97 @@ std::uint32_t Until(std::uint32_t due, std::uint32_t now)
     return ahead > 0 ? static_cast<std::uint32_t>(ahead) : 0;
 }
 
-// Waits out the rest of the frame last shown, so that what comes next may draw.
-void Rest(Backend& backend)
+// Waits out the rest of the frame last shown, so that what comes next may draw. A loop that
+// may not wait has waited it out before it took the message (RestFirst), or takes outside
+// input at once: a page's canvas shows the last picture put at its next refresh.
+void Rest(Backend& backend, bool mayWait)
 {
+    if (!mayWait) return;
     if (const std::uint32_t rest = backend.FrameRest(backend.TickCount()); rest != 0) backend.Sleep(rest);
+}
+
+LoopWait WaitFor(std::uint32_t ms) { return LoopWait{.kind = LoopWait::Kind::Time, .ms = ms}; }
+
+// For a loop that may not wait: the rest of the frame to wait out before what may draw.
+std::optional<LoopWait> RestFirst(Backend& backend, bool mayWait)
+{
+    if (mayWait) return std::nullopt;
+    const std::uint32_t rest = backend.FrameRest(backend.TickCount());
+    return rest != 0 ? std::optional(WaitFor(rest)) : std::nullopt;
 }
 
 // Runs the step of what moves once its deadline and the frame's rest have passed. A program
 // or loop that is ending runs each step at its deadline at once, so that what moves (and the
 // end of a game it may bring) is over within a moment, its frames unshown.
-void StepOne(Backend& backend, Dialog& stepping, bool loopEnded)
+LoopWait StepOne(Backend& backend, Dialog& stepping, bool loopEnded, bool mayWait)
 {
     const std::uint32_t due = *stepping.StepDue();
     const std::uint32_t now = backend.TickCount();
     if (!g_quit && !loopEnded && !g_closeSeen) {
         const std::uint32_t wait = std::max(Until(due, now), backend.FrameRest(now));
         if (wait != 0) {
+            if (!mayWait) return WaitFor(wait);
             backend.Sleep(wait);
-            return;
+            return {};
         }
         // Asked once a step, when it is due: looking costs a pass over the waiting events.
         g_closeSeen = backend.CloseWaiting();
     }
     const bool ending = g_quit || loopEnded || g_closeSeen;
     stepping.OnStep(ending && Until(due, now) != 0 ? due : now);
+    return {};
 }
 
 // One turn of a modal loop: what moves first, then in the order Windows gives messages:
 // posted, outside input, paint, timers; with nothing to do it blocks until input comes or
-// the next timer is due.
-void PumpOne(const bool& loopEnded)
+// the next timer is due. A loop that may not wait (`mayWait` false) says instead what it
+// would have waited for.
+LoopWait PumpOne(const bool& loopEnded, bool mayWait)
 {
     Backend& backend = CurrentBackend();
-    if (Dialog* stepping = FirstStepping()) {
-        StepOne(backend, *stepping, loopEnded);
-        return;
-    }
+    if (Dialog* stepping = FirstStepping()) return StepOne(backend, *stepping, loopEnded, mayWait);
     if (!g_posted.empty()) {
+        if (const std::optional<LoopWait> rest = RestFirst(backend, mayWait)) return *rest;
         Message message = std::move(g_posted.front());
         g_posted.pop_front();
-        Rest(backend);
+        Rest(backend, mayWait);
         Deliver(message);
-        return;
+        return {};
     }
     if (std::optional<Message> input = backend.WaitMessage(0)) {
-        Rest(backend);
+        Rest(backend, mayWait);
         Deliver(*input);
-        return;
+        return {};
     }
     // Looking at the input may have run scripted code that posted, ended or quit.
-    if (!g_posted.empty() || g_quit || loopEnded || g_modelessEnded || FirstStepping() != nullptr) return;
+    if (!g_posted.empty() || g_quit || loopEnded || g_modelessEnded || FirstStepping() != nullptr) return {};
     if (Dialog* invalid = FirstInvalid()) {
-        Rest(backend);
+        if (const std::optional<LoopWait> rest = RestFirst(backend, mayWait)) return *rest;
+        Rest(backend, mayWait);
         invalid->Dispatch(Message{.type = MessageType::Paint, .target = invalid});
-        return;
+        return {};
     }
     const std::uint32_t now = backend.TickCount();
     const std::optional<std::uint32_t> next = timers::TimeUntilNext(now);
     const std::uint32_t rest = backend.FrameRest(now);
     if (next && *next <= rest) {
         // A timer falls due within the frame's rest: it fires once the rest is over.
-        if (rest != 0) backend.Sleep(rest);
+        if (rest != 0) {
+            if (!mayWait) return WaitFor(rest);
+            backend.Sleep(rest);
+        }
         timers::DispatchOne(backend.TickCount());
-        return;
+        return {};
+    }
+    if (!mayWait) {
+        // The input was looked at above: only a timer or new input can bring work.
+        return next ? WaitFor(*next) : LoopWait{.kind = LoopWait::Kind::Input};
     }
     if (std::optional<Message> input = backend.WaitMessage(next)) {
-        Rest(backend);
+        Rest(backend, mayWait);
         Deliver(*input);
     }
+    return {};
 }
 
 }  // namespace
@@ -171,17 +194,38 @@ Dialog::~Dialog()
 
 int Dialog::DoModal()
 {
-    if (!CreateNativeWindow(false)) return -1;
-    OnInitDialog();
-    Invalidate();
-    // What still moves runs to its end even after the loop was ended (a quit during the last
-    // cascade still ends the game and offers its score).
-    while ((!m_ended && !g_quit) || FirstStepping() != nullptr) {
-        PumpOne(m_ended);
+    if (!BeginModal()) return -1;
+    while (!ModalDone()) {
+        PumpOne(m_ended, true);
         // Between two messages, so that a window that ended in a handler is gone before the
         // next message is delivered, and its owner hears of the end outside that handler.
         FinishEndedModeless();
     }
+    return FinishModal();
+}
+
+bool Dialog::BeginModal()
+{
+    if (!CreateNativeWindow(false)) return false;
+    OnInitDialog();
+    Invalidate();
+    return true;
+}
+
+LoopWait Dialog::TurnModal()
+{
+    if (ModalDone()) return {};
+    const LoopWait wait = PumpOne(m_ended, false);
+    FinishEndedModeless();
+    return wait;
+}
+
+// What still moves runs to its end even after the loop was ended (a quit during the last
+// cascade still ends the game and offers its score).
+bool Dialog::ModalDone() const { return (m_ended || g_quit) && FirstStepping() == nullptr; }
+
+int Dialog::FinishModal()
+{
     const int result = m_ended ? m_result : kIdCancel;
     EndDialogsAbove();
     DestroyNativeWindow();

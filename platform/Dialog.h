@@ -19,6 +19,17 @@
 
 namespace platform {
 
+// What a loop that may not block (a web page's) must wait for after a turn.
+struct LoopWait {
+    enum class Kind {
+        Again,  // more is ready: turn again (at the latest at the next frame)
+        Time,   // nothing is ready for `ms` milliseconds, unless input comes
+        Input,  // only new input can bring work: no timer is due and nothing moves
+    };
+    Kind kind = Kind::Again;
+    std::uint32_t ms = 0;
+};
+
 class Dialog {
 public:
     explicit Dialog(WindowDesc desc);
@@ -38,6 +49,16 @@ public:
     // false, and never calls `onEnd`, when the window could not be made or the dialog runs.
     bool Open(std::function<void(int result)> onEnd);
     void EndDialog(int result);
+
+    // DoModal in three pieces, for a front end whose loop must never block (a page, which
+    // the browser calls back for each event and frame): BeginModal creates the window (false
+    // when it could not be made); each TurnModal does what is ready now, never sleeping or
+    // waiting, and says what to wait for before the next; once ModalDone, FinishModal
+    // destroys the window and gives DoModal's result.
+    bool BeginModal();
+    LoopWait TurnModal();
+    bool ModalDone() const;
+    int FinishModal();
 
     bool IsRunning() const { return m_window != nullptr; }
     bool IsIconic() const { return m_iconic; }

@@ -37,14 +37,14 @@ void SetBoard(GameFlow& flow, std::string_view letters)
     board.LayoutCells();
 }
 
-// The first seed from which rand() % 18 deals `count` crosses in a row.
+// The first seed from which Next() % 18 deals `count` crosses in a row.
 unsigned SeedForCrosses(int count)
 {
     for (unsigned seed = 1;; ++seed) {
-        std::srand(seed);
+        GameRandom random(seed);
         int crosses = 0;
         while (crosses < count) {
-            const int draw = std::rand() % 18;
+            const int draw = random.Next() % 18;
             if (draw != 4 && draw != 16 && draw != 17) break;
             ++crosses;
         }
@@ -110,7 +110,7 @@ Sequence Play(const Case& c)
     });
     game.Wait(1);  // the first paint lays the board out
     game.Then([&] {
-        std::srand(1);
+        flow.GetBoard().Random().Seed(1);
         flow.SetLevel(c.level);
         game.Window().NewGame();
         const auto [a, b] = c.setUp(game);
@@ -160,7 +160,7 @@ const Case kCases[] = {
     {"CascadeOfTwoClearings", 1,
      [](Game& game) {
          SetBoard(game.Flow(), kCascadeBoard);
-         std::srand(SeedForCrosses(6));
+         game.Flow().GetBoard().Random().Seed(SeedForCrosses(6));
          return std::pair{58, 59};
      },
      {106, 9004085054684343744ull, {{1, 16}, {1, 48}, {5, 400}, {4, 1084}, {5, 1100}, {4, 1784}, {4, 1928}}, 70, 19, 1976, "Tib"}},

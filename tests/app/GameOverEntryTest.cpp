@@ -50,7 +50,7 @@ unsigned SeedForTheFinalTopRow()
 {
     Board scratch;
     for (unsigned seed = 1; seed < 100000; ++seed) {
-        std::srand(seed);
+        scratch.Random().Seed(seed);
         bool fits = true;
         for (int column = 0; column < 3 && fits; ++column) fits = scratch.NewRandomShape()->Kind() == FinalKind(0, column);
         if (fits) return seed;
@@ -69,7 +69,7 @@ void ScriptLastSwap(Game& game, LastSwap how, std::uint32_t score)
     game.Then([&game, score] {
         SetLastMoveBoard(game.Flow().GetBoard());
         game.Flow().Score().m_points = score;
-        std::srand(SeedForTheFinalTopRow());
+        game.Flow().GetBoard().Random().Seed(SeedForTheFinalTopRow());
     });
     const Point top = layout::CellCentre(kTop);
     const Point below = layout::CellCentre(kBelow);

@@ -133,15 +133,15 @@ TEST_F(BoardTest, CellAtOnABoardLaidOutOverTheWholeIntegerRangeNeverFaults)
 // ---------------------------------------------------------------------------------------
 // Random shapes
 
-TEST(NewRandomShape, EachDrawOfRandMod18GivesTheKindOfTheTable)
+TEST(NewRandomShape, EachDrawOfNextMod18GivesTheKindOfTheTable)
 {
     Board board;
     std::vector<bool> seen(18, false);
     for (unsigned seed : {1u, 2u, 77u, 4096u}) {
         const std::vector<int> draws = DrawsAfter(seed, 500);
-        std::srand(seed);
+        board.Random().Seed(seed);
         for (int draw : draws) {
-            EXPECT_EQ(board.NewRandomShape()->Kind(), kKindOfDraw[draw]) << "rand() % 18 = " << draw;
+            EXPECT_EQ(board.NewRandomShape()->Kind(), kKindOfDraw[draw]) << "Next() % 18 = " << draw;
             seen[static_cast<std::size_t>(draw)] = true;
         }
     }
@@ -155,7 +155,7 @@ TEST(NewRandomShape, EachDrawOfRandMod18GivesTheKindOfTheTable)
 TEST(NewRandomShape, KindsComeOutFourFourThreeThreeFour)
 {
     Board board;
-    std::srand(12345);
+    board.Random().Seed(12345);
     constexpr int kDraws = 180'000;
     std::array<int, 5> counts{};
     for (int i = 0; i < kDraws; ++i) ++counts[board.NewRandomShape()->Kind()];
@@ -170,9 +170,7 @@ TEST(NewRandomShape, OnTheHeadlessBackendTheBoardSeedsTheGeneratorWithTheTickCou
     platform::headless::ScopedHeadless headless;
     headless->SetTime(4242);
     Board board;
-    const int afterBoard = std::rand();
-    std::srand(4242);
-    EXPECT_EQ(afterBoard, std::rand());
+    EXPECT_EQ(board.Random().Next(), GameRandom(4242).Next());
 }
 
 TEST(FillEmptyCells, FillsOnlyEmptyCellsInIndexOrder)
@@ -181,7 +179,7 @@ TEST(FillEmptyCells, FillsOnlyEmptyCellsInIndexOrder)
     SetBoard(board, "B.T\n.\n.......X");
     Shape* kept = board.CellByIndex(0)->m_shape.get();
     const std::vector<int> draws = DrawsAfter(99, 64);
-    std::srand(99);
+    board.Random().Seed(99);
     board.FillEmptyCells();
     EXPECT_EQ(board.CellByIndex(0)->m_shape.get(), kept);
     EXPECT_EQ(board.CellByIndex(2)->m_shape->Kind(), Triangle);
@@ -198,7 +196,7 @@ TEST(FillWithoutPatterns, LeavesAFullBoardWithoutAPatternOnManySeeds)
     Board board;
     for (unsigned seed = 1; seed <= 200; ++seed) {
         board.Clear();
-        std::srand(seed);
+        board.Random().Seed(seed);
         board.FillWithoutPatterns();
         for (int i = 0; i < 64; ++i) ASSERT_TRUE(board.CellByIndex(i)->m_shape) << "seed " << seed << " cell " << i;
         ASSERT_FALSE(HoldsPattern(board)) << "seed " << seed;

@@ -28,19 +28,19 @@ std::vector<int> Indexes(const std::vector<Cell*>& cells)
 
 std::vector<int> DrawsAfter(unsigned seed, int count)
 {
-    std::srand(seed);
+    GameRandom random(seed);
     std::vector<int> draws;
-    for (int i = 0; i < count; ++i) draws.push_back(std::rand() % 18);
+    for (int i = 0; i < count; ++i) draws.push_back(random.Next() % 18);
     return draws;
 }
 
 unsigned SeedForKinds(const std::vector<ShapeKind>& kinds, unsigned from)
 {
     for (unsigned seed = from; seed < from + 10'000'000u; ++seed) {
-        std::srand(seed);
+        GameRandom random(seed);
         bool match = true;
         for (ShapeKind kind : kinds) {
-            if (kKindOfDraw[std::rand() % 18] != kind) {
+            if (kKindOfDraw[random.Next() % 18] != kind) {
                 match = false;
                 break;
             }

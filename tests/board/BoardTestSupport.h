@@ -16,7 +16,7 @@
 // The game's board rectangle: 26-pixel cells from (16, 28).
 inline constexpr Rect kGameBoardRect{16, 28, 224, 236};
 
-// The kind each value of rand() % 18 stands for.
+// The kind each value of GameRandom::Next() % 18 stands for.
 inline constexpr ShapeKind kKindOfDraw[18] = {Bar,      Bar,      Bar,    Bar,    Cross,  Triangle,
                                               Triangle, Triangle, Triangle, Square, Square, Square,
                                               Arrow,    Arrow,    Arrow,  Arrow,  Cross,  Cross};
@@ -36,9 +36,9 @@ bool HoldsPattern(const Board& board);
 // Cell indexes of a pattern list, in list order.
 std::vector<int> Indexes(const std::vector<Cell*>& cells);
 
-// A seed after which rand() % 18 gives kinds `kinds` in order (searched from `from`).
+// A seed after which Next() % 18 gives kinds `kinds` in order (searched from `from`).
 unsigned SeedForKinds(const std::vector<ShapeKind>& kinds, unsigned from = 1);
-// The next `count` values of rand() % 18 after srand(seed).
+// The first `count` values of Next() % 18 from a generator seeded with `seed`.
 std::vector<int> DrawsAfter(unsigned seed, int count);
 
 // Plays the board's moves to their end as the game flow does: a step at the clock's time,

@@ -179,7 +179,7 @@ protected:
     // until none is left.
     Kinds Settled()
     {
-        std::srand(static_cast<unsigned>(rng()));
+        board.Random().Seed(static_cast<unsigned>(rng()));
         board.Clear();
         board.FillEmptyCells();
         while (board.ClearPatterns(false) != 0) board.FillEmptyCells();

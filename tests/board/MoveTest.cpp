@@ -164,7 +164,7 @@ TEST_F(MoveTest, ColumnWithEmptyRowsTwoAndFive)
     Shape* before[8];
     for (int r = 0; r < 8; ++r) before[r] = At(board, r, 3)->m_shape.get();
     // The first shape drawn lands lowest (row 1), the second above it.
-    std::srand(SeedForKinds({Bar, Arrow}));
+    board.Random().Seed(SeedForKinds({Bar, Arrow}));
 
     driver.DropAndRefill();
 
@@ -205,7 +205,7 @@ TEST_F(MoveTest, RefillDrawsColumnByColumnFromTheLowestNewShape)
     At(board, 7, 6)->m_shape.reset();
     const unsigned seed = 4711;
     const std::vector<int> draws = DrawsAfter(seed, 6);
-    std::srand(seed);
+    board.Random().Seed(seed);
 
     struct Record {
         int from;
@@ -304,7 +304,7 @@ TEST_F(MoveTest, CascadeOfThreeScoresTwentyACell)
              "TBTBTBTB\n"
              "BBSBASAS\n");
     ASSERT_FALSE(HoldsPattern(board));
-    std::srand(SeedForKinds(std::vector<ShapeKind>(6, Cross)));
+    board.Random().Seed(SeedForKinds(std::vector<ShapeKind>(6, Cross)));
     ASSERT_TRUE(driver.TrySwap(At(board, 7, 2), At(board, 7, 3)));
     driver.DropAndRefill();
     EXPECT_EQ(driver.clears, (std::vector<std::uint32_t>{3, 3}));

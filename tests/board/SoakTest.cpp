@@ -75,7 +75,7 @@ TEST_P(SoakTest, EveryMoveLeavesAFullSettledBoard)
     bool newGame = true;
     for (long move = 0; move < kMoves && failures < 3; ++move) {
         if (newGame || movesInGame == 300) {
-            std::srand(static_cast<unsigned>(rng()));
+            board.Random().Seed(static_cast<unsigned>(rng()));
             Prepare(board);
             ++games;
             movesInGame = 0;

@@ -3,6 +3,7 @@
 // rest one refresh; a quit or an end of the loop lets what moves finish at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -159,3 +160,80 @@ TEST_F(LoopStepTest, AQuitOrAnEndWhileSomethingMovesLetsItFinishAtOnce)
 }
 
 }  // namespace
+
+namespace turned {
+
+// The loop as a page turns it: each turn returns at once, and the front end lets the time
+// it asks for pass (here the virtual clock) before the next.
+int RunTurned(Dialog& dialog, HeadlessBackend& backend, std::vector<platform::LoopWait>& waits)
+{
+    if (!dialog.BeginModal()) return -1;
+    while (!dialog.ModalDone()) {
+        const std::uint32_t before = backend.TickCount();
+        const platform::LoopWait wait = dialog.TurnModal();
+        EXPECT_EQ(backend.TickCount(), before) << "a turn waited";
+        if (wait.kind != platform::LoopWait::Kind::Again) waits.push_back(wait);
+        if (wait.kind == platform::LoopWait::Kind::Time) backend.Advance(wait.ms);
+        // Nothing more will come: the page closes.
+        if (wait.kind == platform::LoopWait::Kind::Input) platform::PostQuitMessage(0);
+    }
+    return dialog.FinishModal();
+}
+
+}  // namespace turned
+
+TEST_F(LoopStepTest, ATurnedLoopRunsWhatDoModalRunsAtTheSameTimesAndNeverWaits)
+{
+    const auto script = [](HeadlessBackend& backend) {
+        platform::SetTimer(nullptr, 0, 150, &LoopStepTest::Tick);
+        backend.PostInput(Down());
+        backend.PostInput(Message{.type = MessageType::Command, .id = 7});
+        backend.PostInput(Down());
+    };
+    script(*m_headless);
+    m_headless->ScriptWait(1);
+    SteppingDialog modal(*m_headless, m_log);
+    modal.DoModal();
+    const std::vector<std::string> modalLog = m_log;
+    ASSERT_EQ(modalLog.size(), 10u);
+
+    ScopedHeadless headless;
+    s_backend = &*headless;
+    std::vector<std::string> log;
+    s_log = &log;
+    script(*headless);
+    SteppingDialog dialog(*headless, log);
+    std::vector<platform::LoopWait> waits;
+    EXPECT_EQ(turned::RunTurned(dialog, *headless, waits), platform::kIdCancel);
+    EXPECT_EQ(log, modalLog);
+    EXPECT_EQ(dialog.m_seenNow, modal.m_seenNow);
+    // Each step was waited for, 100 ms each; then nothing is due: only input can bring work.
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(waits.back().kind, platform::LoopWait::Kind::Input);
+    EXPECT_EQ(std::count_if(waits.begin(), waits.end(),
+                            [](const platform::LoopWait& w) { return w.kind == platform::LoopWait::Kind::Time && w.ms == 100; }),
+              6);
+}
+
+TEST_F(LoopStepTest, ATurnedLoopAsksForTheNextTimerAndForTheRestOfAShownFrame)
+{
+    SteppingDialog dialog(*m_headless, m_log);
+    dialog.frames = true;
+    dialog.gap = 5;
+    dialog.stepsPerPress = 1;
+    platform::SetTimer(nullptr, 0, 1000, &LoopStepTest::Tick);
+    m_headless->PostInput(Down());
+    std::vector<platform::LoopWait> waits;
+    turned::RunTurned(dialog, *m_headless, waits);
+    constexpr auto kFrame = HeadlessBackend::kFrameMs;
+    // The press (taken before the first paint, as input comes first) shows a frame: its step,
+    // due in 5 ms, waits out the frame's refresh, and so does the paint after the step's own
+    // frame; then the wait for the timer, the rest of the second.
+    const auto time = [](std::uint32_t ms) { return platform::LoopWait{.kind = platform::LoopWait::Kind::Time, .ms = ms}; };
+    const auto same = [](const platform::LoopWait& a, const platform::LoopWait& b) { return a.kind == b.kind && a.ms == b.ms; };
+    const std::vector<platform::LoopWait> expected = {time(kFrame), time(kFrame), time(1000 - 2 * kFrame),
+                                                      platform::LoopWait{.kind = platform::LoopWait::Kind::Input}};
+    ASSERT_EQ(waits.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(same(waits[i], expected[i])) << "wait " << i << ": " << waits[i].ms;
+    EXPECT_EQ(m_log, (std::vector<std::string>{"down 0", "step 5 at " + std::to_string(kFrame), "tick 1000"}));
+}

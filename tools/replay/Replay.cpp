@@ -180,9 +180,9 @@ ReplayGame::ReplayGame(std::uint32_t seed, std::uint32_t level) : m_flow(*this)
 {
     m_backBuffer.CreateSurface(layout::kScreenWidth, layout::kScreenHeight);
     m_flow.GetBoard().SetRect(layout::kBoardRect);
-    // The board seeded rand() from the clock; the replay's seed takes its place before the
-    // game's board is drawn. Its loop only steps what moves, so the timers never fire.
-    std::srand(seed);
+    // The board seeded its random numbers from the clock; the replay's seed takes its place
+    // before the game's board is drawn. Its loop only steps what moves, so the timers never fire.
+    m_flow.GetBoard().Random().Seed(seed);
     m_flow.SetLevel(level);
     m_flow.NewGame();
     Settle();
