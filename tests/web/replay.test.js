@@ -97,9 +97,9 @@ test('the web replay prints what the desktop replay prints, on every seed, level
   });
   assert.equal(differing, 0);
   // Different seeds deal different games: a generator that ignored the seed would pass above
-  // only if both builds ignored it alike.
+  // only if both builds ignored it alike. (As the C library does, seed 0 deals seed 1's board.)
   const firstBoards = new Set(results.map(([desktop]) => desktop.stdout.split('\n')[0]));
-  assert.ok(firstBoards.size >= kSeeds.length, `only ${firstBoards.size} different first boards`);
+  assert.ok(firstBoards.size >= kSeeds.length - 1, `only ${firstBoards.size} different first boards`);
 });
 
 test('the web replay refuses bad arguments with the desktop replay\'s words and status', async () => {
