@@ -53,8 +53,9 @@ function expectGolden(name, shot, reference = shot) {
 
 // A fresh browser context (its own storage) with the page open at its first frame; the
 // console must hold only the expected lines when `body` is done.
-async function withPage(body, options = {}) {
+async function withPage(body, options = {}, initScript = null) {
   const context = await browser.newContext({ viewport: { width: 480, height: 720 }, ...options });
+  if (initScript) await context.addInitScript(initScript);
   try {
     const page = await context.newPage();
     const game = new Game(page);
@@ -405,4 +406,81 @@ describe('touch', () => {
       await expectSwapStood(game, before);
     }, phone);
   });
+});
+
+// Counts, from before the page's scripts run, the audio contexts made and the sounds started.
+function countSounds() {
+  const seen = (window.__sounds = { contexts: 0, started: 0, beforeGesture: 0 });
+  const Original = window.AudioContext;
+  window.AudioContext = class extends Original {
+    constructor(...args) {
+      super(...args);
+      ++seen.contexts;
+      if (!navigator.userActivation.hasBeenActive) ++seen.beforeGesture;
+      window.__audioContext = this;
+    }
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    ++seen.started;
+    return start.apply(this, args);
+  };
+}
+
+describe('sound', () => {
+  test('starts at the first press, plays on a swap, and the sound switch silences it', async () => {
+    await withPage(async (game) => {
+      const sounds = () => game.page.evaluate(() => ({ ...window.__sounds,
+                                                       state: window.__audioContext ? window.__audioContext.state : null }));
+      let before = await readyBoard(game);
+      assert.equal((await sounds()).beforeGesture, 0, 'an audio context was made before any press');
+      let { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.drag(cellCentre(move[0]), cellCentre(move[1]));
+      await expectSwapStood(game, before);
+      const played = await sounds();
+      assert.equal(played.contexts, 1);
+      assert.equal(played.state, 'running');
+      assert.ok(played.started > 0, 'the swap played no sound');
+      // Game > Sound switches the effects off: the next swap plays none.
+      await game.click(L.gameTab);
+      await game.waitStill();
+      await game.click(L.sound);
+      before = await readyBoard(game);
+      ({ move } = swapsFor(before.kinds));
+      assert.ok(move, 'the board has no move');
+      await game.drag(cellCentre(move[0]), cellCentre(move[1]));
+      await expectSwapStood(game, before);
+      assert.equal((await sounds()).started, played.started, 'a sound played with the sound switched off');
+    }, {}, countSounds);
+  });
+});
+
+describe('storage the browser refuses', () => {
+  // Storage that throws on every use (as with site data blocked), and storage that is full.
+  const refusals = {
+    blocked: () => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+      });
+    },
+    full: () => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    },
+  };
+  for (const [name, refuse] of Object.entries(refusals)) {
+    test(`${name} storage: the game plays on, shows the default lists and says so in one console line`, async () => {
+      await withPage(async (game) => {
+        const before = await game.waitStill();
+        await game.click(L.highscoreTab);
+        await game.waitStill();
+        await game.click(L.highscores2);
+        expectGolden('highscores_level2', await game.waitStill(), before);
+        const storageLines = game.console.filter((line) => kStorageLine.test(line));
+        assert.equal(storageLines.length, 1, `console: ${JSON.stringify(game.console)}`);
+      }, {}, refuse);
+    });
+  }
 });
