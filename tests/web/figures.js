@@ -158,11 +158,10 @@ async function main() {
     await g.waitStill(1000);
     await context.close();
   }
-  const asked = [...new Set(server.requests)].filter((r) => !r.startsWith('/bare/'));
-  const files = asked.map((r) => {
-    const file = path.join(pageDir(), r.endsWith('/') ? `${r}index.html` : r);
-    return fs.existsSync(file) ? { name: r, raw: fs.statSync(file).size, gzip: gzipSize(file) } : { name: r, raw: 0, gzip: 0, missing: true };
-  });
+  // Files answered (a browser's own favicon request finds none), each once.
+  const files = [...new Map(server.requests.filter((r) => r.file && !r.path.startsWith('/bare/'))
+                                           .map((r) => [r.file, r.path])).entries()]
+    .map(([file, name]) => ({ name, raw: fs.statSync(file).size, gzip: gzipSize(file) }));
 
   // First frame, alternating which page goes first.
   const gameTimes = [], bareTimes = [];
@@ -222,7 +221,7 @@ async function main() {
     '',
     '| file the page asks for | raw | gzip -9 |',
     '|---|---|---|',
-    ...files.map((f) => `| \`${f.name}\`${f.missing ? ' (not found)' : ''} | ${f.raw} B (${kb(f.raw)}) | ${f.gzip} B (${kb(f.gzip)}) |`),
+    ...files.map((f) => `| \`${f.name}\` | ${f.raw} B (${kb(f.raw)}) | ${f.gzip} B (${kb(f.gzip)}) |`),
     `| **all** | **${kb(totalRaw)}** | **${kb(totalGzip)}** (goal: at most 1024 KiB) |`,
     '',
     `Navigation to the first frame (the page's first \`putImageData\`, from \`performance.timeOrigin\`), ${runs} runs ` +

@@ -37,12 +37,12 @@ function resolve(mounts, urlPath) {
   return null;
 }
 
-// Resolves to { url, close(), requests } once listening; `requests` lists every path asked.
+// Resolves to { url, close(), requests } once listening; `requests` lists every path asked
+// and the file that answered it ({ path, file }, file null for a 404).
 function serve(mounts) {
   const requests = [];
   const server = http.createServer((req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    requests.push(urlPath);
     const file = resolve(mounts, urlPath);
     let body;
     try {
@@ -50,6 +50,7 @@ function serve(mounts) {
     } catch {
       body = null;
     }
+    requests.push({ path: urlPath, file: body ? file : null });
     if (!body) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found\n');
