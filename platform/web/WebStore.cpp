@@ -1,0 +1,238 @@
+#include "platform/web/WebStore.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+namespace platform::web {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool Encodable(std::string_view name)
+{
+    return !name.empty() && name.find_first_of("\t\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+WebStore::WebStore(StorageArea& storage, std::function<void(const std::string&)> report)
+    : m_storage(storage), m_report(std::move(report))
+{
+    if (!m_report) {
+        m_report = [](const std::string& line) {
+            const std::string whole = line + "\n";
+            std::fputs(whole.c_str(), stderr);
+        };
+    }
+}
+
+std::string WebStore::Encode(const Values& values)
+{
+    std::string text;
+    for (const auto& [name, value] : values) {
+        text += name;
+        text += '\t';
+        text += std::to_string(value.type);
+        text += '\t';
+        for (const unsigned char byte : value.data) {
+            text += kHex[byte >> 4];
+            text += kHex[byte & 0xF];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+WebStore::Values WebStore::Decode(const std::string& text)
+{
+    Values values;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string_view::npos || tab1 == 0) continue;
+        const std::string_view name = line.substr(0, tab1);
+        const std::string_view type = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        const std::string_view hex = line.substr(tab2 + 1);
+        Value value;
+        const auto parsed = std::from_chars(type.data(), type.data() + type.size(), value.type);
+        if (type.empty() || parsed.ec != std::errc{} || parsed.ptr != type.data() + type.size()) continue;
+        if (hex.size() % 2 != 0) continue;
+        bool good = true;
+        for (std::size_t i = 0; i < hex.size() && good; i += 2) {
+            const int high = HexDigit(hex[i]);
+            const int low = HexDigit(hex[i + 1]);
+            good = high >= 0 && low >= 0;
+            if (good) value.data.push_back(static_cast<unsigned char>(high << 4 | low));
+        }
+        if (good) values.insert_or_assign(std::string(name), std::move(value));
+    }
+    return values;
+}
+
+void WebStore::UseMemory(const std::string& why)
+{
+    if (m_inMemory) return;
+    // What the storage still lets us read of the keys in use, so that the lists go on as
+    // they were; from here on nothing goes to the storage.
+    std::map<std::string, std::string> items;
+    const auto seed = [&](const std::string& path) {
+        const std::string item = kItemPrefix + path;
+        std::string text;
+        if (!items.contains(item) && m_storage.Get(item, text) == StorageArea::Read::Found) items[item] = text;
+    };
+    m_inMemory = true;
+    for (const auto& [handle, path] : m_open) seed(path);
+    m_memory = std::move(items);
+    m_report("corvalen: the browser's storage " + why + "; the high scores are kept only until the page is closed");
+}
+
+WebStore::Loaded WebStore::Load(const std::string& path)
+{
+    const std::string item = kItemPrefix + path;
+    Loaded key;
+    if (!m_inMemory) {
+        std::string text;
+        switch (m_storage.Get(item, text)) {
+        case StorageArea::Read::Found:
+            key.exists = true;
+            key.values = Decode(text);
+            return key;
+        case StorageArea::Read::Missing:
+            return key;
+        case StorageArea::Read::Refused: {
+            const std::string error = m_storage.LastError();
+            UseMemory("cannot be read" + (error.empty() ? std::string() : " (" + error + ")"));
+            break;
+        }
+        }
+    }
+    if (const auto it = m_memory.find(item); it != m_memory.end()) {
+        key.exists = true;
+        key.values = Decode(it->second);
+    }
+    return key;
+}
+
+bool WebStore::Save(const std::string& path, const Loaded& key)
+{
+    const std::string item = kItemPrefix + path;
+    const std::string text = Encode(key.values);
+    if (!m_inMemory) {
+        if (m_storage.Set(item, text)) return true;
+        const std::string error = m_storage.LastError();
+        UseMemory("takes no more" + (error.empty() ? std::string() : " (" + error + ")"));
+    }
+    m_memory[item] = text;
+    return true;
+}
+
+WebStore::Loaded* WebStore::Touch(const std::string& path, Loaded& scratch)
+{
+    if (m_depth == 0) {
+        scratch = Load(path);
+        return &scratch;
+    }
+    auto it = m_unit.find(path);
+    if (it == m_unit.end()) it = m_unit.emplace(path, Load(path)).first;
+    return &it->second;
+}
+
+const std::string* WebStore::PathOf(StoreKey key) const
+{
+    const auto it = m_open.find(static_cast<std::uint64_t>(key));
+    return it != m_open.end() ? &it->second : nullptr;
+}
+
+StoreKey WebStore::CreateKey(std::string_view path, bool* created)
+{
+    const std::string name(path);
+    Loaded scratch;
+    Loaded* key = Touch(name, scratch);
+    if (created != nullptr) *created = !key->exists;
+    if (!key->exists) {
+        key->exists = true;
+        if (m_depth > 0) {
+            m_unitWrote[name] = true;
+        } else {
+            Save(name, *key);
+        }
+    }
+    const std::uint64_t handle = m_nextHandle++;
+    m_open.emplace(handle, name);
+    return static_cast<StoreKey>(handle);
+}
+
+StoreStatus WebStore::QueryValue(StoreKey key, std::string_view name, std::span<unsigned char> buffer,
+                                 std::uint32_t* size, std::uint32_t* type)
+{
+    const std::string* path = PathOf(key);
+    if (path == nullptr) return StoreStatus::NotFound;
+    Loaded scratch;
+    const Loaded* loaded = Touch(*path, scratch);
+    const auto it = loaded->values.find(name);
+    if (it == loaded->values.end()) return StoreStatus::NotFound;
+    const Value& value = it->second;
+    if (size != nullptr) *size = static_cast<std::uint32_t>(value.data.size());
+    if (type != nullptr) *type = value.type;
+    if (value.data.size() > buffer.size()) return StoreStatus::MoreData;
+    std::copy(value.data.begin(), value.data.end(), buffer.begin());
+    return StoreStatus::Ok;
+}
+
+StoreStatus WebStore::SetValue(StoreKey key, std::string_view name, std::uint32_t type,
+                               std::span<const unsigned char> data)
+{
+    const std::string* found = PathOf(key);
+    if (found == nullptr || !Encodable(name)) return StoreStatus::Failed;
+    const std::string path = *found;
+    Loaded scratch;
+    Loaded* loaded = Touch(path, scratch);
+    loaded->exists = true;
+    loaded->values.insert_or_assign(std::string(name), Value{type, {data.begin(), data.end()}});
+    if (m_depth > 0) {
+        m_unitWrote[path] = true;
+    } else {
+        Save(path, *loaded);
+    }
+    return StoreStatus::Ok;
+}
+
+void WebStore::CloseKey(StoreKey key) { m_open.erase(static_cast<std::uint64_t>(key)); }
+
+StoreStatus WebStore::BeginTransaction()
+{
+    ++m_depth;
+    return StoreStatus::Ok;
+}
+
+StoreStatus WebStore::EndTransaction()
+{
+    if (m_depth == 0) return StoreStatus::Ok;
+    if (--m_depth > 0) return StoreStatus::Ok;
+    // Each key the unit wrote goes back whole, in one write: a list is never seen half-moved.
+    for (const auto& [path, wrote] : m_unitWrote) {
+        if (wrote) Save(path, m_unit[path]);
+    }
+    m_unit.clear();
+    m_unitWrote.clear();
+    return StoreStatus::Ok;
+}
+
+std::string WebStore::Location() const { return m_inMemory ? std::string() : "the browser's local storage"; }
+
+}  // namespace platform::web
