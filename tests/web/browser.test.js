@@ -456,6 +456,9 @@ describe('sound', () => {
   });
 });
 
+// The one line of a page whose lists last only as long as it does.
+const kStorageLine = /^\w+: corvalen: the browser's storage .*; the high scores are kept only until the page is closed$/;
+
 describe('storage the browser refuses', () => {
   // Storage that throws on every use (as with site data blocked), and storage that is full.
   const refusals = {
@@ -480,6 +483,8 @@ describe('storage the browser refuses', () => {
         expectGolden('highscores_level2', await game.waitStill(), before);
         const storageLines = game.console.filter((line) => kStorageLine.test(line));
         assert.equal(storageLines.length, 1, `console: ${JSON.stringify(game.console)}`);
+        // That line is expected here, and only here.
+        game.console = game.console.filter((line) => !kStorageLine.test(line));
       }, {}, refuse);
     });
   }
