@@ -1,0 +1,72 @@
+#include "app/web/WebApp.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "app/GameDialog.h"
+#include "controls/HelpDocument.h"
+#include "platform/Resources.h"
+#include "platform/Store.h"
+#include "res/EmbeddedResources.h"
+#include "scores/HighScoreTable.h"
+
+// clang-format off
+EM_JS(void, corvalen_page_game_ended, (int status), { CorvalenPage.gameEnded(status); });
+// clang-format on
+
+WebApp::WebApp() = default;
+
+WebApp::~WebApp()
+{
+    m_backend.SetOnInput(nullptr);
+    m_loop.reset();
+    m_window.reset();
+    platform::SetStore(nullptr);
+    platform::SetBackend(nullptr);
+}
+
+bool WebApp::Start()
+{
+    platform::InstallResources(EmbeddedResources());
+    platform::SetBackend(&m_backend);
+    // Opened as the desktop's is, after the first frame, which needs none of the lists.
+    platform::SetStoreOpener([this]() -> platform::Store* {
+        m_store.emplace(m_storage);
+        return &*m_store;
+    });
+
+    std::vector<std::span<const unsigned char>> waves;
+    for (const platform::ResourceEntry& entry : EmbeddedResources()) {
+        if (std::string_view(entry.type) == "WAVE") waves.emplace_back(entry.data, entry.size);
+    }
+    m_backend.SetWaves(waves);
+    m_backend.SetTextLimit(static_cast<int>(HighScoreTable::kMaxNameBytes));
+    // The page serves the help document beside itself; the game looks for it in its current
+    // folder, so an empty file there stands for it (the document itself is never read).
+    std::ofstream(kHelpDocumentName).put('\n');
+
+    m_window = std::make_unique<GameDialog>();
+    if (!m_window->BeginModal()) {
+        std::fputs("corvalen: the game window could not be made\n", stderr);
+        m_window.reset();
+        corvalen_page_game_ended(1);
+        return false;
+    }
+    m_loop = std::make_unique<platform::web::WebLoop>(*m_window, [this](int result) { End(result); });
+    m_backend.SetOnInput([this] { m_loop->Wake(); });
+    m_loop->Wake();
+    return true;
+}
+
+void WebApp::End(int result)
+{
+    m_backend.SetOnInput(nullptr);
+    // The web store is never held by another program: nothing waits.
+    m_window->FlushPendingScores(std::chrono::milliseconds(0));
+    m_window.reset();
+    corvalen_page_game_ended(result < 0 ? 1 : 0);
+}

@@ -1,0 +1,35 @@
+// The game on a web page: the embedded resources, the page's backend, the high score store
+// on the browser's storage, and the game window, turned by the page's loop. The page shows
+// a way to start again once the game has ended.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/web/LocalStorage.h"
+#include "platform/web/WebBackend.h"
+#include "platform/web/WebLoop.h"
+#include "platform/web/WebStore.h"
+
+class GameDialog;
+
+class WebApp {
+public:
+    WebApp();
+    ~WebApp();
+    WebApp(const WebApp&) = delete;
+    WebApp& operator=(const WebApp&) = delete;
+
+    // Opens the game window and turns it from the page's callbacks; returns at once. False
+    // when the window could not be made (said on the console).
+    bool Start();
+
+private:
+    void End(int result);
+
+    platform::web::WebBackend m_backend;
+    platform::web::LocalStorage m_storage;
+    std::optional<platform::web::WebStore> m_store;
+    std::unique_ptr<GameDialog> m_window;
+    std::unique_ptr<platform::web::WebLoop> m_loop;
+};

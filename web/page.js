@@ -1,0 +1,258 @@
+// The page around the game: the canvases and their scale, pointer, key and text input for
+// the game, Web Audio, the help document, and "Play again" once the game has ended. The
+// game (corvalen.js) calls CorvalenPage; the page calls the game's exported functions.
+'use strict';
+
+(function () {
+  var resolveReady;
+  // What the page tells its tests: the first frame put (ready), frames put, the scale.
+  var corvalen = { ready: new Promise(function (resolve) { resolveReady = resolve; }), frames: 0, scale: 1 };
+  window.corvalen = corvalen;
+
+  var stage = document.getElementById('stage');
+  var screen = document.getElementById('screen');
+  var field = document.getElementById('name');
+  var again = document.getElementById('again');
+
+  var windows = {};      // the game's windows by number: canvas, context, picture
+  var mainWindow = null;
+  var textWindow = null; // the window that takes typing, while one is open
+  var scale = 1;         // device pixels a picture pixel
+  var textLimit = 0;
+  var fieldText = '';
+  var audio = null;
+  var waves = [];
+  var buffers = {};
+  var playing = null;
+
+  function game() { return window.Module && Module.calledRun ? Module : null; }
+
+  function place(win) {
+    var ratio = window.devicePixelRatio || 1;
+    var left = 0;
+    var top = 0;
+    if (win !== mainWindow && mainWindow) {
+      // Centred over the main window, as the desktop puts it.
+      left = Math.floor((mainWindow.width - win.width) / 2);
+      top = Math.floor((mainWindow.height - win.height) / 2);
+    }
+    var style = win.canvas.style;
+    style.left = (left * scale / ratio) + 'px';
+    style.top = (top * scale / ratio) + 'px';
+    style.width = (win.width * scale / ratio) + 'px';
+    style.height = (win.height * scale / ratio) + 'px';
+    if (win === textWindow) {
+      field.style.left = style.left;
+      field.style.top = style.top;
+      field.style.width = style.width;
+      field.style.height = style.height;
+    }
+  }
+
+  // The largest whole scale at which the picture fits the viewport in device pixels,
+  // centred on whole device pixels (a smaller viewport shrinks it).
+  function layout() {
+    var ratio = window.devicePixelRatio || 1;
+    var width = mainWindow ? mainWindow.width : screen.width;
+    var height = mainWindow ? mainWindow.height : screen.height;
+    var deviceWidth = document.documentElement.clientWidth * ratio;
+    var deviceHeight = document.documentElement.clientHeight * ratio;
+    var fit = Math.min(deviceWidth / width, deviceHeight / height);
+    scale = fit >= 1 ? Math.floor(fit) : fit;
+    corvalen.scale = scale;
+    stage.style.left = (Math.floor((deviceWidth - width * scale) / 2) / ratio) + 'px';
+    stage.style.top = (Math.floor((deviceHeight - height * scale) / 2) / ratio) + 'px';
+    stage.style.width = (width * scale / ratio) + 'px';
+    stage.style.height = (height * scale / ratio) + 'px';
+    if (!mainWindow) place({ canvas: screen, width: width, height: height });
+    Object.keys(windows).forEach(function (n) { place(windows[n]); });
+  }
+
+  // Browsers let a page make sound only from a press: the first one makes the context.
+  function unlockAudio() {
+    if (!audio) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      audio = new Context();
+      waves.forEach(function (wave) {
+        audio.decodeAudioData(wave.bytes.buffer).then(function (buffer) { buffers[wave.key] = buffer; },
+          function () {});
+      });
+      waves = [];
+    }
+    if (audio.state === 'suspended' && !playing) audio.resume().then(quiet, function () {});
+  }
+
+  // Nothing plays: let the audio device rest.
+  function quiet() {
+    if (audio && !playing && audio.state === 'running') audio.suspend().catch(function () {});
+  }
+
+  function pointer(win, kind, event) {
+    var module = game();
+    if (!module) return;
+    var ratio = window.devicePixelRatio || 1;
+    var rect = win.canvas.getBoundingClientRect();
+    var x = Math.floor((event.clientX - rect.left) * ratio);
+    var y = Math.floor((event.clientY - rect.top) * ratio);
+    module._corvalen_web_pointer(win.number, kind, x, y, (event.buttons & 1) ? 1 : 0);
+  }
+
+  function listen(win) {
+    var canvas = win.canvas;
+    canvas.addEventListener('pointerdown', function (event) {
+      if (!event.isPrimary || event.button !== 0) return;
+      event.preventDefault();
+      unlockAudio();
+      canvas.setPointerCapture(event.pointerId);
+      pointer(win, 0, event);
+    });
+    canvas.addEventListener('pointermove', function (event) {
+      if (event.isPrimary) pointer(win, 1, event);
+    });
+    var up = function (event) {
+      if (!event.isPrimary || event.button > 0) return;
+      pointer(win, 2, event);
+    };
+    canvas.addEventListener('pointerup', up);
+    canvas.addEventListener('pointercancel', up);
+    canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  }
+
+  function key(event, down) {
+    var module = game();
+    if (!module) return;
+    if (down) unlockAudio();
+    var modified = event.ctrlKey || event.altKey || event.metaKey;
+    if (event.target === field && event.key !== 'Enter' && event.key !== 'Escape') return;  // typing
+    var used = module.ccall('corvalen_web_key', 'number', ['string', 'number', 'number', 'number'],
+      [event.key, down ? 1 : 0, event.repeat ? 1 : 0, modified ? 1 : 0]);
+    if (used) event.preventDefault();
+  }
+
+  document.addEventListener('keydown', function (event) { key(event, true); });
+  document.addEventListener('keyup', function (event) { key(event, false); });
+
+  field.addEventListener('input', function () {
+    var text = Array.from(field.value).slice(0, textLimit || undefined).join('');
+    if (text !== field.value) field.value = text;
+    var module = game();
+    if (!module || text === fieldText) return;
+    var before = fieldText;
+    fieldText = text;
+    module.ccall('corvalen_web_text', null, ['string', 'string'], [before, text]);
+  });
+
+  window.addEventListener('resize', layout);
+  layout();
+
+  window.CorvalenPage = {
+    openWindow: function (number, width, height, takesText) {
+      var canvas = mainWindow ? document.createElement('canvas') : screen;
+      canvas.width = width;
+      canvas.height = height;
+      var context = canvas.getContext('2d', { alpha: false });
+      var picture = context.createImageData(width, height);
+      var win = {
+        number: number, canvas: canvas, context: context, picture: picture,
+        pixels: new Uint32Array(picture.data.buffer), width: width, height: height
+      };
+      windows[number] = win;
+      if (!mainWindow) {
+        mainWindow = win;
+        layout();
+      } else {
+        stage.insertBefore(canvas, field);
+      }
+      listen(win);
+      if (takesText) {
+        textWindow = win;
+        field.value = '';
+        fieldText = '';
+        field.hidden = false;
+        field.focus({ preventScroll: true });
+      }
+      place(win);
+    },
+
+    closeWindow: function (number) {
+      var win = windows[number];
+      if (!win) return;
+      delete windows[number];
+      if (win === textWindow) {
+        textWindow = null;
+        field.blur();
+        field.hidden = true;
+        field.value = '';
+        fieldText = '';
+      }
+      if (win !== mainWindow) win.canvas.remove();
+    },
+
+    // 0x00RRGGBB pixels of the game's picture into the canvas's RGBA, only the rectangles
+    // that changed.
+    present: function (number, heap, base, width, height, pitch, rects, rectBase, count) {
+      var win = windows[number];
+      if (!win) return;
+      var pixels = win.pixels;
+      for (var r = 0; r < count; ++r) {
+        var x0 = rects[rectBase + 4 * r];
+        var y0 = rects[rectBase + 4 * r + 1];
+        var w = Math.min(rects[rectBase + 4 * r + 2], win.width - x0);
+        var h = Math.min(rects[rectBase + 4 * r + 3], win.height - y0);
+        if (w <= 0 || h <= 0) continue;
+        for (var y = y0; y < y0 + h; ++y) {
+          var from = base + y * pitch + x0;
+          var to = y * win.width + x0;
+          for (var x = 0; x < w; ++x) {
+            var p = heap[from + x];
+            pixels[to + x] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
+          }
+        }
+        win.context.putImageData(win.picture, 0, 0, x0, y0, w, h);
+      }
+      corvalen.frames += 1;
+      if (corvalen.frames === 1) resolveReady();
+    },
+
+    deviceScale: function (number) {
+      var win = windows[number];
+      if (!win) return 0;
+      return win.canvas.getBoundingClientRect().width * (window.devicePixelRatio || 1) / win.width;
+    },
+
+    setWaves: function (list) { waves = list; },
+
+    play: function (key) {
+      if (!audio || !buffers[key]) return;
+      if (playing) {
+        var cut = playing;
+        playing = null;
+        try { cut.stop(); } catch (e) { /* already ended */ }
+      }
+      var source = audio.createBufferSource();
+      source.buffer = buffers[key];
+      source.connect(audio.destination);
+      source.onended = function () {
+        if (playing === source) {
+          playing = null;
+          quiet();
+        }
+      };
+      playing = source;
+      if (audio.state !== 'running') audio.resume().catch(function () {});
+      source.start();
+    },
+
+    openDocument: function (name) { window.open(name, '_blank', 'noopener'); },
+
+    setTextLimit: function (characters) { textLimit = characters; },
+
+    gameEnded: function () {
+      again.hidden = false;
+      again.focus();
+    }
+  };
+
+  again.addEventListener('click', function () { window.location.reload(); });
+})();
