@@ -9,6 +9,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { PNG } = require('pngjs');
 const { launch } = require('./lib/browser');
 const { serve } = require('./lib/server');
 const { Game, sleep } = require('./lib/game');
@@ -119,6 +120,32 @@ describe('the start screen', () => {
   });
 });
 
+// What the viewport shows in device pixels, against the canvas's own pixels scaled by whole
+// blocks: every device pixel of the picture's area, exactly (no blur, no uneven rows).
+async function expectUnblurred(game, scale, dpr) {
+  const shot = await game.waitStill();
+  const rect = await game.page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { left: r.left, top: r.top };
+  });
+  const png = PNG.sync.read(await game.page.screenshot({ scale: 'device' }));
+  const left = Math.round(rect.left * dpr), top = Math.round(rect.top * dpr);
+  let wrong = 0, first = '';
+  const rows = new Set();
+  for (let y = 0; y < 320 * scale; ++y) {
+    for (let x = 0; x < 240 * scale; ++x) {
+      const i = ((top + y) * png.width + left + x) * 4;
+      const v = at(shot, Math.floor(x / scale), Math.floor(y / scale));
+      if (png.data[i] !== ((v >>> 16) & 0xff) || png.data[i + 1] !== ((v >>> 8) & 0xff) || png.data[i + 2] !== (v & 0xff)) {
+        if (wrong++ === 0) first = `${x},${y}`;
+        rows.add(y);
+      }
+    }
+  }
+  assert.equal(wrong, 0, `${wrong} device pixels in ${rows.size} of ${320 * scale} rows are not their picture ` +
+                         `pixel's colour, first at ${first} from the picture's corner (${left},${top})`);
+}
+
 describe('presentation', () => {
   // The largest whole scale at which 240 x 320 device pixels fit the viewport's device pixels.
   const cases = [
@@ -138,18 +165,17 @@ describe('presentation', () => {
           const canvas = document.getElementById('screen');
           const r = canvas.getBoundingClientRect();
           return { scale: window.corvalen.scale, left: r.left, top: r.top, width: r.width, height: r.height,
-                   rendering: getComputedStyle(canvas).imageRendering, canvasWidth: canvas.width,
-                   canvasHeight: canvas.height, viewWidth: document.documentElement.clientWidth,
-                   viewHeight: document.documentElement.clientHeight };
+                   canvasWidth: canvas.width, canvasHeight: canvas.height,
+                   viewWidth: document.documentElement.clientWidth, viewHeight: document.documentElement.clientHeight };
         });
         assert.equal(seen.scale, c.scale);
         assert.equal(seen.canvasWidth, 240);
         assert.equal(seen.canvasHeight, 320);
-        assert.ok(Math.abs(seen.width * c.dpr - 240 * c.scale) < 0.01, `CSS width ${seen.width}`);
-        assert.ok(Math.abs(seen.height * c.dpr - 320 * c.scale) < 0.01, `CSS height ${seen.height}`);
-        assert.equal(seen.rendering, 'pixelated');
+        assert.ok(Math.abs(seen.width * c.dpr - 240 * c.scale) < 0.1, `CSS width ${seen.width}`);
+        assert.ok(Math.abs(seen.height * c.dpr - 320 * c.scale) < 0.1, `CSS height ${seen.height}`);
         assert.ok(Math.abs(seen.left - (seen.viewWidth - seen.width) / 2) <= 1, `left ${seen.left} in ${seen.viewWidth}`);
         assert.ok(Math.abs(seen.top - (seen.viewHeight - seen.height) / 2) <= 1, `top ${seen.top} in ${seen.viewHeight}`);
+        await expectUnblurred(game, c.scale, c.dpr);
       }, { viewport: { width: c.width, height: c.height }, deviceScaleFactor: c.dpr });
     });
   }
@@ -382,18 +408,20 @@ describe('a level 3 game', () => {
 describe('touch', () => {
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-  test('on a phone, two taps swap and a tap opens a menu', async () => {
+  test('on a phone, a tap opens a menu and two taps swap', async () => {
     await withPage(async (game) => {
-      const before = await readyBoard(game);
       assert.equal(await game.page.evaluate(() => window.corvalen.scale), 4);
+      const closed = await game.waitStill();
+      await game.tap(L.levelTab);
+      expectGolden('menu_level', await game.waitStill(), closed);
+      await game.tap(L.levelTab);
+      assert.ok(equal(await game.waitStill(), closed), 'a second tap did not close the menu');
+      const before = await readyBoard(game);
       const { move } = swapsFor(before.kinds);
       assert.ok(move, 'the first board has no move');
       await game.tap(cellCentre(move[0]));
       await game.tap(cellCentre(move[1]));
       await expectSwapStood(game, before);
-      const closed = await game.waitStill();
-      await game.tap(L.levelTab);
-      expectGolden('menu_level', await game.waitStill(), closed);
     }, phone);
   });
 
@@ -410,14 +438,15 @@ describe('touch', () => {
 
 // Counts, from before the page's scripts run, the audio contexts made and the sounds started.
 function countSounds() {
-  const seen = (window.__sounds = { contexts: 0, started: 0, beforeGesture: 0 });
+  const seen = (window.__sounds = { contexts: 0, started: 0, beforeGesture: 0, ran: 0 });
   const Original = window.AudioContext;
   window.AudioContext = class extends Original {
     constructor(...args) {
       super(...args);
       ++seen.contexts;
       if (!navigator.userActivation.hasBeenActive) ++seen.beforeGesture;
-      window.__audioContext = this;
+      // The page may suspend the context again while nothing plays.
+      this.addEventListener('statechange', () => { if (this.state === 'running') ++seen.ran; });
     }
   };
   const start = AudioBufferSourceNode.prototype.start;
@@ -430,8 +459,7 @@ function countSounds() {
 describe('sound', () => {
   test('starts at the first press, plays on a swap, and the sound switch silences it', async () => {
     await withPage(async (game) => {
-      const sounds = () => game.page.evaluate(() => ({ ...window.__sounds,
-                                                       state: window.__audioContext ? window.__audioContext.state : null }));
+      const sounds = () => game.page.evaluate(() => ({ ...window.__sounds }));
       let before = await readyBoard(game);
       assert.equal((await sounds()).beforeGesture, 0, 'an audio context was made before any press');
       let { move } = swapsFor(before.kinds);
@@ -440,7 +468,7 @@ describe('sound', () => {
       await expectSwapStood(game, before);
       const played = await sounds();
       assert.equal(played.contexts, 1);
-      assert.equal(played.state, 'running');
+      assert.ok(played.ran > 0, 'the audio context never ran');
       assert.ok(played.started > 0, 'the swap played no sound');
       // Game > Sound switches the effects off: the next swap plays none.
       await game.click(L.gameTab);

@@ -17,6 +17,8 @@ class Game {
     page.on('console', (m) => this.console.push(`${m.type()}: ${m.text()}`));
     page.on('pageerror', (e) => this.console.push(`pageerror: ${e.message}`));
     page.on('crash', () => this.console.push('crash'));
+    // The console says only that something was not found; this says what.
+    page.on('response', (r) => { if (r.status() >= 400) this.console.push(`http ${r.status()}: ${r.url()}`); });
   }
 
   // Opens the page and waits for its first frame.
@@ -38,13 +40,19 @@ class Game {
 
   frames() { return this.page.evaluate(() => window.corvalen.frames); }
 
-  // The canvas's pixels as 0xAARRGGBB.
+  // The canvas's pixels as 0xAARRGGBB, by getImageData on a copy: a canvas of the suite's
+  // own that is made for reading back, so that the page's canvas stays as the page made it
+  // (and the browser warns of no readbacks from it). A copy at the same size is exact.
   async pixels() {
     const { width, height, data } = await this.page.evaluate(() => {
       const canvas = document.getElementById('screen');
-      const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      const copy = (window.__suiteCopy ??= document.createElement('canvas'));
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      const context = copy.getContext('2d', { willReadFrequently: true });
+      context.drawImage(canvas, 0, 0);
+      const bytes = context.getImageData(0, 0, copy.width, copy.height).data;
       let binary = '';
-      const bytes = image.data;
       for (let i = 0; i < bytes.length; i += 0x8000) {
         binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       }
