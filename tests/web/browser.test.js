@@ -295,11 +295,14 @@ describe('menus and panels', () => {
       const opened = context.waitForEvent('page', { timeout: 10000 });
       await game.click(L.helpIndex);
       const help = await opened;
-      const response = await help.waitForEvent('response', { timeout: 10000 }).catch(() => null);
-      await help.waitForLoadState();
+      await help.waitForLoadState('load');
       assert.ok(help.url().startsWith(server.url), `the help opened at ${help.url()}`);
-      assert.ok(response === null || response.ok(), `the help document answered ${response && response.status()}`);
+      const asked = server.requests.filter((r) => help.url().endsWith(r.path) && r.path !== '/');
+      assert.ok(asked.length > 0 && asked.every((r) => r.file), `the help document ${help.url()} was not found`);
+      assert.equal(await help.evaluate(() => document.contentType), 'text/html');
       assert.match(await help.title(), /Corvalen/i);
+      // The game's tab goes on as it was.
+      assert.ok(!game.page.isClosed());
     });
   });
 
@@ -475,11 +478,13 @@ describe('sound', () => {
       await game.waitStill();
       await game.click(L.sound);
       before = await readyBoard(game);
+      // The menu's own presses may have played their sounds before the switch went off.
+      const switchedOff = (await sounds()).started;
       ({ move } = swapsFor(before.kinds));
       assert.ok(move, 'the board has no move');
       await game.drag(cellCentre(move[0]), cellCentre(move[1]));
       await expectSwapStood(game, before);
-      assert.equal((await sounds()).started, played.started, 'a sound played with the sound switched off');
+      assert.equal((await sounds()).started, switchedOff, 'a sound played with the sound switched off');
     }, {}, countSounds);
   });
 });
