@@ -1,6 +1,9 @@
 // The page around the game: the canvases and their scale, pointer, key and text input for
 // the game, Web Audio, the help document, and "Play again" once the game has ended. The
 // game (corvalen.js) calls CorvalenPage; the page calls the game's exported functions.
+// What tests may rely on: the game's canvas is #screen, the name field #name, the button
+// #again; window.corvalen is { ready: a promise kept once the first frame is put, frames:
+// the frames put so far, scale: device pixels a picture pixel }, and nothing else.
 'use strict';
 
 (function () {
@@ -151,7 +154,8 @@
       var canvas = mainWindow ? document.createElement('canvas') : screen;
       canvas.width = width;
       canvas.height = height;
-      var context = canvas.getContext('2d', { alpha: false });
+      // Read back by the page's tests; a canvas kept in memory also suits a picture put by the CPU.
+      var context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
       var picture = context.createImageData(width, height);
       var win = {
         number: number, canvas: canvas, context: context, picture: picture,

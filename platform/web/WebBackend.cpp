@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/Dialog.h"
+#include "platform/web/TextFieldEdit.h"
 
 // The page's side of each call lives in web/page.js (CorvalenPage); these are the seams.
 // clang-format off
@@ -91,13 +92,6 @@ private:
     int m_number;
     std::vector<int> m_rects;
 };
-
-std::size_t CharacterCount(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
 
 }  // namespace
 
@@ -216,16 +210,10 @@ bool WebBackend::KeyEvent(const std::string& key, bool down, bool repeat, bool m
 
 void WebBackend::TextFieldChanged(const std::string& before, const std::string& after)
 {
-    // The characters both share at their start stay; those of `before` after them are
-    // erased one by one, as Backspace does, and the rest of `after` is typed. (The page
-    // keeps the field within the dialog's limit, so the two always hold the same text.)
-    std::size_t same = 0;
-    const std::size_t shorter = std::min(before.size(), after.size());
-    while (same < shorter && before[same] == after[same]) ++same;
-    while (same > 0 && same < before.size() && (static_cast<unsigned char>(before[same]) & 0xC0) == 0x80) --same;
-    const std::size_t erased = CharacterCount(std::string_view(before).substr(same));
-    for (std::size_t i = 0; i < erased; ++i) Queue(Message{.type = MessageType::KeyBackspace});
-    if (same < after.size()) Queue(Message{.type = MessageType::TextInput, .text = after.substr(same)});
+    // The page keeps the field within the dialog's limit, so the two always hold the same text.
+    const TextFieldEdit edit = EditBetween(before, after);
+    for (std::size_t i = 0; i < edit.erased; ++i) Queue(Message{.type = MessageType::KeyBackspace});
+    if (!edit.typed.empty()) Queue(Message{.type = MessageType::TextInput, .text = edit.typed});
 }
 
 void WebBackend::PlayWave(std::span<const unsigned char> wave)
