@@ -80,9 +80,15 @@ async function firstFrame(browser, url) {
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.__probe.firstPut !== null, null, { timeout: 30000 });
-  const ms = await page.evaluate(() => window.__probe.firstPut);
+  // Where the time went: the WebAssembly's last byte, and the document's own parse.
+  const times = await page.evaluate(() => {
+    const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('.wasm'));
+    const nav = performance.getEntriesByType('navigation')[0];
+    return { firstPut: window.__probe.firstPut, wasmEnd: wasm ? wasm.responseEnd : null,
+             contentLoaded: nav ? nav.domContentLoadedEventEnd : null };
+  });
   await context.close();
-  return ms;
+  return times;
 }
 
 // Counters over `seconds` of what `during` does (nothing: idle).
@@ -202,7 +208,10 @@ async function main() {
   await browser.close();
   await server.close();
 
-  const gameMedian = median(gameTimes), bareMedian = median(bareTimes);
+  const gameMedian = median(gameTimes.map((t) => t.firstPut)), bareMedian = median(bareTimes.map((t) => t.firstPut));
+  const wasmMedian = median(gameTimes.map((t) => t.wasmEnd ?? NaN));
+  const loadedMedian = median(gameTimes.map((t) => t.contentLoaded ?? NaN));
+  const range = (times) => `${fmt(Math.min(...times.map((t) => t.firstPut)))} ms | ${fmt(Math.max(...times.map((t) => t.firstPut)))} ms`;
   const totalRaw = files.reduce((a, f) => a + f.raw, 0), totalGzip = files.reduce((a, f) => a + f.gzip, 0);
   const commit = execFileSync('git', ['-C', sourceDir, 'rev-parse', '--short', 'HEAD'], { encoding: 'utf8' }).trim();
   const changed = execFileSync('git', ['-C', sourceDir, 'status', '--porcelain', '--untracked-files=no'], { encoding: 'utf8' })
@@ -229,10 +238,12 @@ async function main() {
     '',
     '| page | median | min | max | ratio |',
     '|---|---|---|---|---|',
-    `| the game | ${fmt(gameMedian)} ms | ${fmt(Math.min(...gameTimes))} ms | ${fmt(Math.max(...gameTimes))} ms | ` +
-      `${fmt(gameMedian / bareMedian, 2)} (goal: at most 2) |`,
-    `| bare page, one 240 x 320 \`putImageData\` (\`tests/web/bare/\`) | ${fmt(bareMedian)} ms | ` +
-      `${fmt(Math.min(...bareTimes))} ms | ${fmt(Math.max(...bareTimes))} ms | 1 |`,
+    `| the game | ${fmt(gameMedian)} ms | ${range(gameTimes)} | ${fmt(gameMedian / bareMedian, 2)} (goal: at most 2) |`,
+    `| bare page, one 240 x 320 \`putImageData\` (\`tests/web/bare/\`) | ${fmt(bareMedian)} ms | ${range(bareTimes)} | 1 |`,
+    '',
+    `Of the game's time (medians): its document parsed (\`DOMContentLoaded\` done) at ${fmt(loadedMedian)} ms, the ` +
+      `WebAssembly's last byte in at ${fmt(wasmMedian)} ms; compiling and starting the game and its first frame ` +
+      'take the rest.',
     '',
     `Idle and animating, ${seconds} s each: frames the page counts (\`window.corvalen.frames\`), \`putImageData\` calls, ` +
       'animation-frame and timer callbacks run (counted by wrappers set before the page\'s scripts), the renderer ' +
