@@ -147,6 +147,19 @@
   });
 
   window.addEventListener('resize', layout);
+  // A window moved to a screen of another pixel ratio may keep its size: the ratio's own
+  // query says so.
+  function watchRatio() {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var changed = function () {
+      query.removeEventListener('change', changed);
+      layout();
+      watchRatio();
+    };
+    query.addEventListener('change', changed);
+  }
+  watchRatio();
   layout();
 
   window.CorvalenPage = {
