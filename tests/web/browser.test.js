@@ -327,6 +327,42 @@ describe('menus and panels', () => {
   });
 });
 
+describe('keys', () => {
+  test('P pauses and resumes, arrows and Space make a move, and Escape ends the game as Exit does', async () => {
+    await withPage(async (game) => {
+      const running = await game.waitStill();
+      await game.page.keyboard.press('p');
+      expectGolden('paused', await game.waitStill(), running);
+      await game.page.keyboard.press('p');
+      assert.ok(equal(await game.waitStill(), running), 'P did not resume');
+      // The first arrow shows the board cursor; arrows move it and Space presses the cell
+      // under it, as a click there does: two presses make a move.
+      const before = { shot: running, kinds: readBoard(running) };
+      const { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.page.keyboard.press('ArrowRight');
+      const marked = unreadable(readBoard(await game.waitStill()));
+      assert.equal(marked.length, 1, `the cursor marks cells ${marked.join(' ')}`);
+      let at = marked[0];
+      const walk = async (to) => {
+        while (at % 8 < to % 8) { await game.page.keyboard.press('ArrowRight'); ++at; }
+        while (at % 8 > to % 8) { await game.page.keyboard.press('ArrowLeft'); --at; }
+        while (at < to) { await game.page.keyboard.press('ArrowDown'); at += 8; }
+        while (at > to) { await game.page.keyboard.press('ArrowUp'); at -= 8; }
+      };
+      await walk(move[0]);
+      await game.page.keyboard.press('Space');
+      await walk(move[1]);
+      await game.page.keyboard.press('Space');
+      const after = await game.waitStill(800);
+      assert.notDeepEqual(readBoard(after), before.kinds, 'the board did not change');
+      assert.ok(!equal(crop(after, L.scoreBox), crop(running, L.scoreBox)), 'the score still shows 0');
+      await game.page.keyboard.press('Escape');
+      await game.page.getByRole('button', { name: /play again/i }).waitFor({ state: 'visible', timeout: 10000 });
+    });
+  });
+});
+
 // Plays level 3: `moves` swaps found by the rules (more than the default list's tenth score
 // needs), then nothing until the time is up. Resolves to the frame of the end, or null when
 // the board ran out of moves (rare: the caller deals again).
