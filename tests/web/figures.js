@@ -183,12 +183,22 @@ async function main() {
 
   // Idle, the bare page then the game page, each alone in the browser.
   const idle = {};
-  for (const [name, url] of [['bare', bare], ['game', game]]) {
+  for (const [name, url] of [['bare', bare], ['game', game], ['level2', game]]) {
     const context = await browser.newContext({ viewport: { width: 480, height: 720 } });
     await context.addInitScript(probe);
     const page = await context.newPage();
     const g = new Game(page);
-    if (name === 'game') await g.open(url); else await page.goto(url);
+    if (name === 'bare') {
+      await page.goto(url);
+    } else {
+      await g.open(url);
+    }
+    if (name === 'level2') {  // Level > 2: a timed game, whose bar drains every 1.5 s
+      await g.waitStill();
+      await g.click({ x: 82, y: 307 });
+      await g.waitStill();
+      await g.click({ x: 83, y: 235 });
+    }
     await sleep(2000);
     idle[name] = await stretch(page, seconds);
     await context.close();
@@ -256,6 +266,7 @@ async function main() {
     '|---|---|---|---|---|---|---|---|---|---|',
     row('bare page, idle (floor)', idle.bare),
     row('the game, idle on level 1', idle.game),
+    row('the game, on level 2 without a move (the bar drains)', idle.level2),
     row('the game, animating', animating),
     '',
   ].join('\n');
