@@ -428,7 +428,21 @@ describe('a level 3 game', () => {
       const field = game.page.locator('#name');
       await field.waitFor({ state: 'visible', timeout: 10000 });
       assert.ok(await field.evaluate((e) => e === document.activeElement), 'the name field does not have the focus');
+      // The name window's picture, over the main one, as the desktop's window shows it.
+      const nameWindow = '#stage canvas:not(#screen)';
+      const expectNameWindow = async (name) => {
+        const shown = await game.pixels(nameWindow);
+        const { count, first } = mismatches(golden(name), shown);
+        if (count !== 0) {
+          const saved = path.join(failedDir, `${name}-actual.png`);
+          savePng(shown, saved);
+          assert.fail(`${name}: ${count} pixels differ, first at ${first}; the window's canvas is in ${saved}`);
+        }
+      };
+      await expectNameWindow('name_entry');
       await game.page.keyboard.type('José');
+      await sleep(300);
+      await expectNameWindow('name_entry_typed');
       await game.page.keyboard.press('Enter');
       await field.waitFor({ state: 'hidden', timeout: 10000 });
       {

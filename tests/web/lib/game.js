@@ -43,9 +43,10 @@ class Game {
   // The canvas's pixels as 0xAARRGGBB, by getImageData on a copy: a canvas of the suite's
   // own that is made for reading back, so that the page's canvas stays as the page made it
   // (and the browser warns of no readbacks from it). A copy at the same size is exact.
-  async pixels() {
-    const { width, height, data } = await this.page.evaluate(() => {
-      const canvas = document.getElementById('screen');
+  // `selector` picks another of the page's canvases (a window over the main one).
+  async pixels(selector = '#screen') {
+    const { width, height, data } = await this.page.evaluate((selector) => {
+      const canvas = document.querySelector(selector);
       const copy = (window.__suiteCopy ??= document.createElement('canvas'));
       copy.width = canvas.width;
       copy.height = canvas.height;
@@ -57,7 +58,7 @@ class Game {
         binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       }
       return { width: canvas.width, height: canvas.height, data: btoa(binary) };
-    });
+    }, selector);
     return fromRgba(width, height, Buffer.from(data, 'base64'));
   }
 
