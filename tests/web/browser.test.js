@@ -416,45 +416,75 @@ async function level3List(game) {
   return { before, list: await game.waitStill() };
 }
 
+// Plays level 3 to its end, dealing again when a board runs out of moves.
+async function playLevel3(game) {
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) await game.reload();
+    if (await playLevel3ToTheEnd(game)) return;
+  }
+  assert.fail('three boards in a row ran out of moves');
+}
+
+// Types a name into the page's text field as a player does and enters it.
+async function enterName(game, name, expectWindow = async () => {}) {
+  const field = game.page.locator('#name');
+  await field.waitFor({ state: 'visible', timeout: 10000 });
+  assert.ok(await field.evaluate((e) => e === document.activeElement), 'the name field does not have the focus');
+  await expectWindow('name_entry');
+  await game.page.keyboard.type(name);
+  await sleep(300);
+  await expectWindow('name_entry_typed');
+  await game.page.keyboard.press('Enter');
+  await field.waitFor({ state: 'hidden', timeout: 10000 });
+}
+
 describe('a level 3 game', () => {
-  test('played to its end takes a name typed into the text field, and the list keeps it after a reload', async () => {
-    await withPage(async (game) => {
-      let end = null;
-      for (let attempt = 0; attempt < 3 && !end; ++attempt) {
-        if (attempt > 0) await game.reload();
-        end = await playLevel3ToTheEnd(game);
-      }
-      assert.ok(end, 'three boards in a row ran out of moves');
-      const field = game.page.locator('#name');
-      await field.waitFor({ state: 'visible', timeout: 10000 });
-      assert.ok(await field.evaluate((e) => e === document.activeElement), 'the name field does not have the focus');
+  test('played to its end takes a name typed into the text field, the list keeps it after a reload, ' +
+       'and a second tab open all along adds its own entry beside it', async () => {
+    const context = await browser.newContext({ viewport: { width: 480, height: 720 } });
+    try {
+      const first = new Game(await context.newPage());
+      await first.open(server.url);
+      // The second tab reads the lists now, before the first tab's entry.
+      const second = new Game(await context.newPage());
+      await second.open(server.url);
+      await first.page.bringToFront();
+      await playLevel3(first);
       // The name window's picture, over the main one, as the desktop's window shows it.
-      const nameWindow = '#stage canvas:not(#screen)';
-      const expectNameWindow = async (name) => {
-        const shown = await game.pixels(nameWindow);
-        const { count, first } = mismatches(golden(name), shown);
+      await enterName(first, 'José', async (name) => {
+        const shown = await first.pixels('#stage canvas:not(#screen)');
+        const { count, first: where } = mismatches(golden(name), shown);
         if (count !== 0) {
           const saved = path.join(failedDir, `${name}-actual.png`);
           savePng(shown, saved);
-          assert.fail(`${name}: ${count} pixels differ, first at ${first}; the window's canvas is in ${saved}`);
+          assert.fail(`${name}: ${count} pixels differ, first at ${where}; the window's canvas is in ${saved}`);
         }
-      };
-      await expectNameWindow('name_entry');
-      await game.page.keyboard.type('José');
-      await sleep(300);
-      await expectNameWindow('name_entry_typed');
-      await game.page.keyboard.press('Enter');
-      await field.waitFor({ state: 'hidden', timeout: 10000 });
+      });
       {
-        const { before, list } = await level3List(game);
+        const { before, list } = await level3List(first);
         assert.equal(rowsShowing('name_jose', list, before), 1, 'the new entry is not on the level 3 list');
       }
-      await game.reload();
+      await first.reload();
       {
-        const { before, list } = await level3List(game);
+        const { before, list } = await level3List(first);
         assert.equal(rowsShowing('name_jose', list, before), 1, 'the entry did not outlast the reload');
       }
-    });
+      // A store that kept what it read at its start would write the first tab's entry away.
+      await second.page.bringToFront();
+      await playLevel3(second);
+      await enterName(second, 'José');
+      for (const game of [second, first]) {
+        if (game === first) {
+          await first.page.bringToFront();
+          await first.reload();
+        }
+        const { before, list } = await level3List(game);
+        assert.equal(rowsShowing('name_jose', list, before), 2, 'the list does not hold both tabs\' entries');
+        assert.deepEqual(game.unexpectedConsole(), [], 'unexpected console lines');
+      }
+    } finally {
+      await context.close();
+    }
   });
 });
 
