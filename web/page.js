@@ -28,8 +28,12 @@
   var buffers = {};
   var playing = null;
 
-  function game() { return window.Module && Module.calledRun ? Module : null; }
+  var ended = false;     // the game has ended: the page's keys are the page's again
+  function game() { return !ended && window.Module && Module.calledRun ? Module : null; }
 
+  // Each canvas keeps its picture's size in CSS pixels and is scaled by a transform, whose
+  // numbers are exact: layout would round a size such as 1280 / 3 CSS pixels, and the
+  // picture would then be resampled instead of shown in whole device pixels.
   function place(win) {
     var ratio = window.devicePixelRatio || 1;
     var left = 0;
@@ -39,17 +43,15 @@
       left = Math.floor((mainWindow.width - win.width) / 2);
       top = Math.floor((mainWindow.height - win.height) / 2);
     }
-    var style = win.canvas.style;
-    style.left = (left * scale / ratio) + 'px';
-    style.top = (top * scale / ratio) + 'px';
-    style.width = (win.width * scale / ratio) + 'px';
-    style.height = (win.height * scale / ratio) + 'px';
-    if (win === textWindow) {
-      field.style.left = style.left;
-      field.style.top = style.top;
-      field.style.width = style.width;
-      field.style.height = style.height;
-    }
+    var transform = 'translate(' + (left * scale / ratio) + 'px, ' + (top * scale / ratio) + 'px) scale(' +
+      (scale / ratio) + ')';
+    var targets = win === textWindow ? [win.canvas, field] : [win.canvas];
+    targets.forEach(function (element) {
+      element.style.width = win.width + 'px';
+      element.style.height = win.height + 'px';
+      element.style.transformOrigin = '0 0';
+      element.style.transform = transform;
+    });
   }
 
   // The largest whole scale at which the picture fits the viewport in device pixels,
@@ -63,10 +65,8 @@
     var fit = Math.min(deviceWidth / width, deviceHeight / height);
     scale = fit >= 1 ? Math.floor(fit) : fit;
     corvalen.scale = scale;
-    stage.style.left = (Math.floor((deviceWidth - width * scale) / 2) / ratio) + 'px';
-    stage.style.top = (Math.floor((deviceHeight - height * scale) / 2) / ratio) + 'px';
-    stage.style.width = (width * scale / ratio) + 'px';
-    stage.style.height = (height * scale / ratio) + 'px';
+    stage.style.transform = 'translate(' + (Math.floor((deviceWidth - width * scale) / 2) / ratio) + 'px, ' +
+      (Math.floor((deviceHeight - height * scale) / 2) / ratio) + 'px)';
     if (!mainWindow) place({ canvas: screen, width: width, height: height });
     Object.keys(windows).forEach(function (n) { place(windows[n]); });
   }
@@ -266,6 +266,7 @@
     setTextLimit: function (characters) { textLimit = characters; },
 
     gameEnded: function () {
+      ended = true;
       again.hidden = false;
       again.focus();
     }
