@@ -5,8 +5,8 @@
 #     source scripts/setup.sh [--sanitize] [--game]
 #
 # --game installs and builds only what the game itself needs (play.sh); otherwise every
-# test suite, the benchmarks and the package test's tools too. CMAKE_BUILD_PARALLEL_LEVEL
-# sets the number of compile jobs (default: one per processor).
+# test suite, the benchmarks, the package test's tools and what the web page's tests need.
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of compile jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +29,10 @@ if [ -z "$game_only" ]; then
   # The package test: CPack's .deb step reads binaries with `file`; lintian, the desktop
   # entry and metainfo validators, the manual page formatter and an X driver for Help > Index.
   packages+=(file dpkg-dev lintian desktop-file-utils appstream groff-base xdotool)
+  # The web page and its browser suite (tests/web): emscripten, Node.js with npm (a Node.js
+  # that brings its own npm is kept), and chromium, which the suite drives headless.
+  packages+=(emscripten nodejs chromium)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 source scripts/common.sh
 install_missing_packages "${packages[@]}"

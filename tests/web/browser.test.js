@@ -1,0 +1,581 @@
+// The web page played in Debian's headless chromium, as a player plays it: the start screen
+// and the menus against the real-window suite's goldens (read from the canvas's own pixels,
+// at scale 1), swaps by presses, drags and taps, a level 3 game to its end with a name typed
+// into the page's text field and found again after a reload, and a console that stays quiet.
+'use strict';
+
+const { before, after, describe, test } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { PNG } = require('pngjs');
+const { launch } = require('./lib/browser');
+const { serve } = require('./lib/server');
+const { Game, sleep } = require('./lib/game');
+const { loadPng, shrink, blocksUniform, mismatches, equal, crop, at, savePng } = require('./lib/image');
+const { readBoard, readable, unreadable, swapsFor, cellCentre } = require('./lib/board');
+const { sourceDir } = require('./lib/paths');
+const { pageDir } = require('./lib/page');
+const L = require('./lib/layout');
+
+const goldenDir = path.join(sourceDir, 'tests', 'e2e', 'data');
+// Where a failing comparison leaves the picture it saw.
+const failedDir = fs.mkdtempSync(path.join(os.tmpdir(), 'corvalen-web-'));
+
+let server, browser;
+
+before(async () => {
+  server = await serve({ '/': pageDir() });
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The real-window goldens are of the window at scale 2, in whole blocks: one pixel of each
+// is the same rule at scale 1.
+function golden(name) {
+  const picture = loadPng(path.join(goldenDir, `${name}.png`));
+  assert.ok(blocksUniform(picture, 2), `${name}.png is not in 2 x 2 blocks`);
+  return shrink(picture, 2);
+}
+
+function expectGolden(name, shot, reference = shot) {
+  const { count, first } = mismatches(golden(name), shot, reference);
+  if (count !== 0) {
+    const saved = path.join(failedDir, `${name}-actual.png`);
+    savePng(shot, saved);
+    assert.fail(`${name}: ${count} pixels differ from the golden, first at ${first}; the canvas is in ${saved}`);
+  }
+}
+
+// A fresh browser context (its own storage) with the page open at its first frame; the
+// console must hold only the expected lines when `body` is done.
+async function withPage(body, options = {}, initScript = null) {
+  const context = await browser.newContext({ viewport: { width: 480, height: 720 }, ...options });
+  if (initScript) await context.addInitScript(initScript);
+  try {
+    const page = await context.newPage();
+    const game = new Game(page);
+    await game.open(server.url);
+    await body(game, context);
+    assert.deepEqual(game.unexpectedConsole(), [], 'unexpected console lines');
+  } finally {
+    await context.close();
+  }
+}
+
+// The board at rest, every cell read.
+async function readyBoard(game) {
+  const shot = await game.waitStill();
+  const kinds = readBoard(shot);
+  assert.ok(readable(kinds), `cells not read: ${unreadable(kinds).join(' ')}`);
+  return { shot, kinds };
+}
+
+// A swap that stood: shapes cleared, points scored, nothing left selected.
+async function expectSwapStood(game, before) {
+  const after = await game.waitStill(800);
+  const kinds = readBoard(after);
+  assert.ok(readable(kinds), `a cell is still selected or moving: ${unreadable(kinds).join(' ')}`);
+  assert.notDeepEqual(kinds, before.kinds, 'the board did not change');
+  assert.ok(!equal(crop(after, L.scoreBox), crop(before.shot, L.scoreBox)), 'the score still shows 0');
+}
+
+// Whether a picture of res/png, keyed by white, stands at `spot`.
+function shows(picture, screen, spot) {
+  for (let y = 0; y < picture.height; ++y) {
+    for (let x = 0; x < picture.width; ++x) {
+      const p = at(picture, x, y) & 0xffffff;
+      if (p !== 0xffffff && p !== (at(screen, spot.x + x, spot.y + y) & 0xffffff)) return false;
+    }
+  }
+  return true;
+}
+const timeUpPicture = loadPng(path.join(sourceDir, 'res', 'png', '191_time_is_up.png'));
+const noMovesPicture = loadPng(path.join(sourceDir, 'res', 'png', '287_no_more_moves.png'));
+
+describe('the start screen', () => {
+  test('at scale 1 the canvas holds the desktop\'s start screen pixel for pixel, around a full board', async () => {
+    await withPage(async (game) => {
+      const shot = await game.waitStill();
+      assert.equal(shot.width, 240);
+      assert.equal(shot.height, 320);
+      assert.equal(await game.page.evaluate(() => window.corvalen.scale), 1);
+      const kinds = readBoard(shot);
+      assert.ok(readable(kinds), `cells not read: ${unreadable(kinds).join(' ')}`);
+      expectGolden('start_screen', shot);
+    }, { viewport: { width: 300, height: 400 } });
+  });
+
+  test('two loads deal two different boards (the seed comes from the browser)', async () => {
+    const boards = [];
+    for (let i = 0; i < 2; ++i) {
+      await withPage(async (game) => { boards.push(readBoard(await game.waitStill()).join('')); });
+    }
+    assert.notEqual(boards[0], boards[1]);
+  });
+});
+
+// What the viewport shows in device pixels, against the canvas's own pixels scaled by whole
+// blocks: every device pixel of the picture's area, exactly (no blur, no uneven rows).
+async function expectUnblurred(game, scale, dpr) {
+  const shot = await game.waitStill();
+  const rect = await game.page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { left: r.left, top: r.top };
+  });
+  const png = PNG.sync.read(await game.page.screenshot({ scale: 'device' }));
+  const left = Math.round(rect.left * dpr), top = Math.round(rect.top * dpr);
+  let wrong = 0, first = '';
+  const rows = new Set();
+  for (let y = 0; y < 320 * scale; ++y) {
+    for (let x = 0; x < 240 * scale; ++x) {
+      const i = ((top + y) * png.width + left + x) * 4;
+      const v = at(shot, Math.floor(x / scale), Math.floor(y / scale));
+      if (png.data[i] !== ((v >>> 16) & 0xff) || png.data[i + 1] !== ((v >>> 8) & 0xff) || png.data[i + 2] !== (v & 0xff)) {
+        if (wrong++ === 0) first = `${x},${y}`;
+        rows.add(y);
+      }
+    }
+  }
+  assert.equal(wrong, 0, `${wrong} device pixels in ${rows.size} of ${320 * scale} rows are not their picture ` +
+                         `pixel's colour, first at ${first} from the picture's corner (${left},${top})`);
+}
+
+describe('presentation', () => {
+  // The largest whole scale at which 240 x 320 device pixels fit the viewport's device pixels.
+  const cases = [
+    { width: 240, height: 320, dpr: 1, scale: 1 },
+    { width: 479, height: 900, dpr: 1, scale: 1 },
+    { width: 480, height: 640, dpr: 1, scale: 2 },
+    { width: 1024, height: 768, dpr: 1, scale: 2 },
+    { width: 1280, height: 1024, dpr: 1, scale: 3 },
+    { width: 800, height: 600, dpr: 2, scale: 3 },
+    { width: 390, height: 844, dpr: 3, scale: 4 },
+    { width: 360, height: 640, dpr: 1.5, scale: 2 },
+  ];
+  for (const c of cases) {
+    test(`a ${c.width} x ${c.height} viewport at pixel ratio ${c.dpr} shows the picture at scale ${c.scale}, centred and unblurred`, async () => {
+      await withPage(async (game) => {
+        const seen = await game.page.evaluate(() => {
+          const canvas = document.getElementById('screen');
+          const r = canvas.getBoundingClientRect();
+          return { scale: window.corvalen.scale, left: r.left, top: r.top, width: r.width, height: r.height,
+                   canvasWidth: canvas.width, canvasHeight: canvas.height,
+                   viewWidth: document.documentElement.clientWidth, viewHeight: document.documentElement.clientHeight };
+        });
+        assert.equal(seen.scale, c.scale);
+        assert.equal(seen.canvasWidth, 240);
+        assert.equal(seen.canvasHeight, 320);
+        assert.ok(Math.abs(seen.width * c.dpr - 240 * c.scale) < 0.1, `CSS width ${seen.width}`);
+        assert.ok(Math.abs(seen.height * c.dpr - 320 * c.scale) < 0.1, `CSS height ${seen.height}`);
+        assert.ok(Math.abs(seen.left - (seen.viewWidth - seen.width) / 2) <= 1, `left ${seen.left} in ${seen.viewWidth}`);
+        assert.ok(Math.abs(seen.top - (seen.viewHeight - seen.height) / 2) <= 1, `top ${seen.top} in ${seen.viewHeight}`);
+        await expectUnblurred(game, c.scale, c.dpr);
+      }, { viewport: { width: c.width, height: c.height }, deviceScaleFactor: c.dpr });
+    });
+  }
+});
+
+describe('swaps', () => {
+  test('a drag onto the neighbour of a move swaps and scores', async () => {
+    await withPage(async (game) => {
+      const before = await readyBoard(game);
+      const { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.drag(cellCentre(move[0]), cellCentre(move[1]));
+      await expectSwapStood(game, before);
+    });
+  });
+
+  test('two presses select, then swap', async () => {
+    await withPage(async (game) => {
+      const before = await readyBoard(game);
+      const { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.click(cellCentre(move[0]));
+      // The bracket marks the first cell and only it.
+      const selected = readBoard(await game.waitStill());
+      for (let i = 0; i < 64; ++i) {
+        assert.equal(selected[i], i === move[0] ? -1 : before.kinds[i], `cell ${i}`);
+      }
+      await game.click(cellCentre(move[1]));
+      await expectSwapStood(game, before);
+    });
+  });
+
+  test('a swap that forms no pattern slides back and leaves the screen as it was', async () => {
+    await withPage(async (game) => {
+      const before = await readyBoard(game);
+      const { refused } = swapsFor(before.kinds);
+      assert.ok(refused, 'no refused swap on this board');
+      const frames = await game.frames();
+      await game.drag(cellCentre(refused[0]), cellCentre(refused[1]));
+      const after = await game.waitStill(800);
+      assert.ok((await game.frames()) > frames + 2, 'the two shapes did not slide');
+      assert.ok(equal(after, before.shot), 'the refused swap changed the screen');
+    });
+  });
+
+  test('nothing is drawn while nothing moves', async () => {
+    await withPage(async (game) => {
+      await game.waitStill();
+      const frames = await game.frames();
+      await sleep(3000);
+      assert.equal(await game.frames(), frames, 'frames were put on a board at rest');
+    });
+  });
+});
+
+describe('menus and panels', () => {
+  test('each tab opens its menu and a second press closes it', async () => {
+    await withPage(async (game) => {
+      const closed = await game.waitStill();
+      for (const [name, tab] of [['menu_game', L.gameTab], ['menu_level', L.levelTab],
+                                 ['menu_highscore', L.highscoreTab], ['menu_help', L.helpTab]]) {
+        await game.click(tab);
+        expectGolden(name, await game.waitStill(), closed);
+        await game.click(tab);
+        assert.ok(equal(await game.waitStill(), closed), `${name} did not close`);
+      }
+    });
+  });
+
+  test('pause shows its look and its menu, and Play brings the board back as it was', async () => {
+    await withPage(async (game) => {
+      const running = await game.waitStill();
+      await game.click(L.cornerPause);
+      expectGolden('paused', await game.waitStill(), running);
+      await game.click(L.gameTab);
+      expectGolden('paused_game_menu', await game.waitStill(), running);
+      await game.click(L.pause);  // Play, where Pause stood
+      assert.ok(equal(await game.waitStill(), running), 'Play did not bring the board back');
+    });
+  });
+
+  test('About takes presses until its close box', async () => {
+    await withPage(async (game) => {
+      const before = await game.waitStill();
+      await game.click(L.helpTab);
+      await game.waitStill();
+      await game.click(L.about);
+      const about = await game.waitStill();
+      expectGolden('about_panel', about, before);
+      await game.click(cellCentre(27));
+      await game.click(L.gameTab);
+      assert.ok(equal(await game.waitStill(), about), 'a press went through the About panel');
+      await game.click(L.aboutClose);
+      assert.ok(equal(await game.waitStill(), before), 'the close box did not bring the board back');
+    });
+  });
+
+  test('each level\'s high score screen shows its default list', async () => {
+    await withPage(async (game) => {
+      const before = await game.waitStill();
+      for (const [name, button] of [['highscores_level1', L.highscores1], ['highscores_level2', L.highscores2],
+                                    ['highscores_level3', L.highscores3]]) {
+        await game.click(L.highscoreTab);
+        await game.waitStill();
+        await game.click(button);
+        expectGolden(name, await game.waitStill(), before);
+        await game.click(L.highscoresClose);
+        assert.ok(equal(await game.waitStill(), before), `${name} did not close`);
+      }
+    });
+  });
+
+  test('Help > Index opens the help document, served beside the page, in a new tab', async () => {
+    await withPage(async (game, context) => {
+      await game.click(L.helpTab);
+      await game.waitStill();
+      const opened = context.waitForEvent('page', { timeout: 10000 });
+      await game.click(L.helpIndex);
+      const help = await opened;
+      await help.waitForLoadState('load');
+      assert.ok(help.url().startsWith(server.url), `the help opened at ${help.url()}`);
+      const asked = server.requests.filter((r) => help.url().endsWith(r.path) && r.path !== '/');
+      assert.ok(asked.length > 0 && asked.every((r) => r.file), `the help document ${help.url()} was not found`);
+      assert.equal(await help.evaluate(() => document.contentType), 'text/html');
+      assert.match(await help.title(), /Corvalen/i);
+      // The game's tab goes on as it was.
+      assert.ok(!game.page.isClosed());
+    });
+  });
+
+  test('Game > Exit ends the game and leaves a page that starts it again', async () => {
+    await withPage(async (game) => {
+      await game.waitStill();
+      await game.click(L.gameTab);
+      await game.waitStill();
+      await game.click(L.exit);
+      const again = game.page.getByRole('button', { name: /play again/i });
+      await again.waitFor({ state: 'visible', timeout: 10000 });
+      // The ended game takes no press and draws nothing.
+      const frames = await game.frames();
+      await game.page.mouse.click(5, 5);
+      await sleep(500);
+      assert.equal(await game.frames(), frames);
+      await again.click();
+      await game.ready();
+      const kinds = readBoard(await game.waitStill());
+      assert.ok(readable(kinds), 'no board after starting again');
+    });
+  });
+});
+
+describe('keys', () => {
+  test('P pauses and resumes, arrows and Space make a move, and Escape ends the game as Exit does', async () => {
+    await withPage(async (game) => {
+      const running = await game.waitStill();
+      await game.page.keyboard.press('p');
+      expectGolden('paused', await game.waitStill(), running);
+      await game.page.keyboard.press('p');
+      assert.ok(equal(await game.waitStill(), running), 'P did not resume');
+      // The first arrow shows the board cursor; arrows move it and Space presses the cell
+      // under it, as a click there does: two presses make a move.
+      const before = { shot: running, kinds: readBoard(running) };
+      const { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.page.keyboard.press('ArrowRight');
+      const marked = unreadable(readBoard(await game.waitStill()));
+      assert.equal(marked.length, 1, `the cursor marks cells ${marked.join(' ')}`);
+      let at = marked[0];
+      const walk = async (to) => {
+        while (at % 8 < to % 8) { await game.page.keyboard.press('ArrowRight'); ++at; }
+        while (at % 8 > to % 8) { await game.page.keyboard.press('ArrowLeft'); --at; }
+        while (at < to) { await game.page.keyboard.press('ArrowDown'); at += 8; }
+        while (at > to) { await game.page.keyboard.press('ArrowUp'); at -= 8; }
+      };
+      await walk(move[0]);
+      await game.page.keyboard.press('Space');
+      await walk(move[1]);
+      await game.page.keyboard.press('Space');
+      const after = await game.waitStill(800);
+      assert.notDeepEqual(readBoard(after), before.kinds, 'the board did not change');
+      assert.ok(!equal(crop(after, L.scoreBox), crop(running, L.scoreBox)), 'the score still shows 0');
+      await game.page.keyboard.press('Escape');
+      await game.page.getByRole('button', { name: /play again/i }).waitFor({ state: 'visible', timeout: 10000 });
+    });
+  });
+});
+
+// Plays level 3: `moves` swaps found by the rules (more than the default list's tenth score
+// needs), then nothing until the time is up. Resolves to the frame of the end, or null when
+// the board ran out of moves (rare: the caller deals again).
+async function playLevel3ToTheEnd(game, moves = 11) {
+  await game.click(L.levelTab);
+  await game.waitStill();
+  await game.click(L.level3);
+  for (let made = 0; made < moves;) {
+    let shot = await game.waitStill(500, [L.timeBar]);
+    let kinds = readBoard(shot);
+    for (let tries = 0; !readable(kinds) && tries < 3; ++tries) {
+      if (shows(noMovesPicture, shot, L.gameOverReason) || shows(timeUpPicture, shot, L.gameOverReason)) break;
+      shot = await game.waitStill(500, [L.timeBar]);
+      kinds = readBoard(shot);
+    }
+    if (shows(noMovesPicture, shot, L.gameOverReason)) return null;
+    assert.ok(!shows(timeUpPicture, shot, L.gameOverReason), `the time ran out after ${made} moves`);
+    assert.ok(readable(kinds), `after ${made} moves, cells not read: ${unreadable(kinds).join(' ')}`);
+    const { move } = swapsFor(kinds);
+    if (!move) return null;
+    await game.drag(cellCentre(move[0]), cellCentre(move[1]));
+    ++made;
+  }
+  const deadline = Date.now() + 90000;
+  while (Date.now() < deadline) {
+    const shot = await game.pixels();
+    if (shows(timeUpPicture, shot, L.gameOverReason)) return shot;
+    if (shows(noMovesPicture, shot, L.gameOverReason)) return null;
+    if (await game.page.locator('#name').isVisible()) return shot;
+    await sleep(20);
+  }
+  assert.fail('the level 3 game did not end');
+}
+
+// How many rows of the open list show the name whose row the real-window suite kept.
+function rowsShowing(name, list, before) {
+  const row = golden(name);
+  let showing = 0;
+  for (let r = 0; r < 10; ++r) {
+    const box = L.nameRow(r);
+    if (mismatches(row, crop(list, box), crop(before, box)).count === 0) ++showing;
+  }
+  return showing;
+}
+
+async function level3List(game) {
+  const before = await game.waitStill(500, [L.timeBar]);
+  await game.click(L.highscoreTab);
+  await game.waitStill();
+  await game.click(L.highscores3);
+  return { before, list: await game.waitStill() };
+}
+
+// Plays level 3 to its end, dealing again when a board runs out of moves.
+async function playLevel3(game) {
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) await game.reload();
+    if (await playLevel3ToTheEnd(game)) return;
+  }
+  assert.fail('three boards in a row ran out of moves');
+}
+
+// Types a name into the page's text field as a player does and enters it.
+async function enterName(game, name, expectWindow = async () => {}) {
+  const field = game.page.locator('#name');
+  await field.waitFor({ state: 'visible', timeout: 10000 });
+  assert.ok(await field.evaluate((e) => e === document.activeElement), 'the name field does not have the focus');
+  await expectWindow('name_entry');
+  await game.page.keyboard.type(name);
+  await sleep(300);
+  await expectWindow('name_entry_typed');
+  await game.page.keyboard.press('Enter');
+  await field.waitFor({ state: 'hidden', timeout: 10000 });
+}
+
+describe('a level 3 game', () => {
+  test('played to its end takes a name typed into the text field, and the list keeps it after a reload', async () => {
+    await withPage(async (game) => {
+      await playLevel3(game);
+      // The name window's picture, over the main one, as the desktop's window shows it.
+      await enterName(game, 'José', async (name) => {
+        const shown = await game.pixels('#stage canvas:not(#screen)');
+        const { count, first } = mismatches(golden(name), shown);
+        if (count !== 0) {
+          const saved = path.join(failedDir, `${name}-actual.png`);
+          savePng(shown, saved);
+          assert.fail(`${name}: ${count} pixels differ, first at ${first}; the window's canvas is in ${saved}`);
+        }
+      });
+      {
+        const { before, list } = await level3List(game);
+        assert.equal(rowsShowing('name_jose', list, before), 1, 'the new entry is not on the level 3 list');
+      }
+      await game.reload();
+      {
+        const { before, list } = await level3List(game);
+        assert.equal(rowsShowing('name_jose', list, before), 1, 'the entry did not outlast the reload');
+      }
+    });
+  });
+});
+
+describe('touch', () => {
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+  test('on a phone, a tap opens a menu and two taps swap', async () => {
+    await withPage(async (game) => {
+      assert.equal(await game.page.evaluate(() => window.corvalen.scale), 4);
+      const closed = await game.waitStill();
+      await game.tap(L.levelTab);
+      expectGolden('menu_level', await game.waitStill(), closed);
+      await game.tap(L.levelTab);
+      assert.ok(equal(await game.waitStill(), closed), 'a second tap did not close the menu');
+      const before = await readyBoard(game);
+      const { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.tap(cellCentre(move[0]));
+      await game.tap(cellCentre(move[1]));
+      await expectSwapStood(game, before);
+    }, phone);
+  });
+
+  test('on a phone, a finger dragged onto the neighbour of a move swaps', async () => {
+    await withPage(async (game) => {
+      const before = await readyBoard(game);
+      const { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.touchDrag(cellCentre(move[0]), cellCentre(move[1]));
+      await expectSwapStood(game, before);
+    }, phone);
+  });
+});
+
+// Counts, from before the page's scripts run, the audio contexts made and the sounds started.
+function countSounds() {
+  const seen = (window.__sounds = { contexts: 0, started: 0, beforeGesture: 0, ran: 0 });
+  const Original = window.AudioContext;
+  window.AudioContext = class extends Original {
+    constructor(...args) {
+      super(...args);
+      ++seen.contexts;
+      if (!navigator.userActivation.hasBeenActive) ++seen.beforeGesture;
+      // The page may suspend the context again while nothing plays.
+      this.addEventListener('statechange', () => { if (this.state === 'running') ++seen.ran; });
+    }
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    ++seen.started;
+    return start.apply(this, args);
+  };
+}
+
+describe('sound', () => {
+  test('starts at the first press, plays on a swap, and the sound switch silences it', async () => {
+    await withPage(async (game) => {
+      const sounds = () => game.page.evaluate(() => ({ ...window.__sounds }));
+      let before = await readyBoard(game);
+      assert.equal((await sounds()).beforeGesture, 0, 'an audio context was made before any press');
+      let { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.drag(cellCentre(move[0]), cellCentre(move[1]));
+      await expectSwapStood(game, before);
+      const played = await sounds();
+      assert.equal(played.contexts, 1);
+      assert.ok(played.ran > 0, 'the audio context never ran');
+      assert.ok(played.started > 0, 'the swap played no sound');
+      // Game > Sound switches the effects off: the next swap plays none.
+      await game.click(L.gameTab);
+      await game.waitStill();
+      await game.click(L.sound);
+      before = await readyBoard(game);
+      // The menu's own presses may have played their sounds before the switch went off.
+      const switchedOff = (await sounds()).started;
+      ({ move } = swapsFor(before.kinds));
+      assert.ok(move, 'the board has no move');
+      await game.drag(cellCentre(move[0]), cellCentre(move[1]));
+      await expectSwapStood(game, before);
+      assert.equal((await sounds()).started, switchedOff, 'a sound played with the sound switched off');
+    }, {}, countSounds);
+  });
+});
+
+// The one line of a page whose lists last only as long as it does.
+const kStorageLine = /^\w+: corvalen: the browser's storage .*; the high scores are kept only until the page is closed$/;
+
+describe('storage the browser refuses', () => {
+  // Storage that throws on every use (as with site data blocked), and storage that is full.
+  const refusals = {
+    blocked: () => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+      });
+    },
+    full: () => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    },
+  };
+  for (const [name, refuse] of Object.entries(refusals)) {
+    test(`${name} storage: the game plays on, shows the default lists and says so in one console line`, async () => {
+      await withPage(async (game) => {
+        const before = await game.waitStill();
+        await game.click(L.highscoreTab);
+        await game.waitStill();
+        await game.click(L.highscores2);
+        expectGolden('highscores_level2', await game.waitStill(), before);
+        const storageLines = game.console.filter((line) => kStorageLine.test(line));
+        assert.equal(storageLines.length, 1, `console: ${JSON.stringify(game.console)}`);
+        // That line is expected here, and only here.
+        game.console = game.console.filter((line) => !kStorageLine.test(line));
+      }, {}, refuse);
+    });
+  }
+});
