@@ -127,8 +127,14 @@ TEST(OddDisplayTest, OnAScreenSmallerThanThePictureAllOfItShowsShrunkAndTakesPre
     EXPECT_NEAR(width * kLogicalHeight, height * kLogicalWidth, kLogicalHeight) << "the picture keeps its proportions";
 
     // Frame, time bar, status bar and the four tabs, all of them there.
+    // The best score fills the Highest box once the lists are read, after the first frame and
+    // its loading in parts; on a loaded machine the picture may rest a while before that.
     std::string where;
-    const Image start = display.WaitStill(window);
+    Image start = display.WaitStill(window);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (ShrunkMismatches(start, "start_screen", where) != 0 && std::chrono::steady_clock::now() < deadline) {
+        start = display.WaitStill(window);
+    }
     EXPECT_EQ(ShrunkMismatches(start, "start_screen", where), 0u) << "first at " << where;
 
     // A press on the Help tab where it shows opens the Help menu.
