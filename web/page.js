@@ -28,6 +28,18 @@
   var buffers = {};
   var playing = null;
 
+  // The game's code, compiled as it arrived from the download the page's head started.
+  window.Module = window.Module || {};
+  Module.instantiateWasm = function (imports, receive) {
+    var code = window.corvalenCode || WebAssembly.compileStreaming(fetch('corvalen.wasm', { credentials: 'same-origin' }));
+    code.then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+    }).catch(function (error) {
+      console.error('Corvalen: the game could not be loaded (' + error + ')');
+    });
+    return {};
+  };
+
   var ended = false;     // the game has ended: the page's keys are the page's again
   function game() { return !ended && window.Module && Module.calledRun ? Module : null; }
 
