@@ -6,12 +6,11 @@
 // panel open, where nothing moves.
 #include <benchmark/benchmark.h>
 
-#include <optional>
 #include <string>
 
 #include "app/GameDialog.h"
-#include "app/Layout.h"
 #include "bench/DesktopBackend.h"
+#include "bench/PlayedGame.h"
 #include "platform/Resources.h"
 #include "platform/Timers.h"
 #include "platform/sdl/SdlWindow.h"
@@ -23,37 +22,13 @@ namespace {
 benchmark::State* g_state = nullptr;
 GameDialog* g_window = nullptr;
 
-void PlayMoves(benchmark::State& state, GameDialog& window)
-{
-    GameFlow& flow = window.Flow();
-    for (auto _ : state) {
-        std::optional<std::uint32_t> due = flow.StepDue();
-        if (!due) {
-            Cell* a = nullptr;
-            Cell* b = nullptr;
-            if (flow.IsOver() || !flow.GetBoard().FindMove(&a, &b)) {
-                window.NewGame();
-                continue;
-            }
-            const Point from = layout::CellCentre(a->m_index);
-            const Point to = layout::CellCentre(b->m_index);
-            flow.BeginPress();
-            flow.HandleBoardInput(from.x, from.y);
-            flow.HandleBoardInput(to.x, to.y);
-            due = flow.StepDue();
-            if (!due) continue;
-        }
-        flow.Step(*due);
-    }
-}
-
 void RunScene(platform::WindowHandle, std::uint32_t, std::uint32_t id, std::uint32_t)
 {
     platform::KillTimer(nullptr, id);
     benchmark::State& state = *g_state;
     GameDialog& window = *g_window;
     if (state.range(0) == 0) {
-        PlayMoves(state, window);
+        for (auto _ : state) bench::StepPlayedGame(window);
     } else {
         window.About().Show();
         for (auto _ : state) window.RenderFrame(false);

@@ -3,10 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameDialog.h"
-
-#include <optional>
-
-#include "app/Layout.h"
+#include "bench/PlayedGame.h"
 #include "platform/Resources.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/EmbeddedResources.h"
@@ -54,28 +51,8 @@ void BM_RenderFrameAnimating(benchmark::State& state)
     GameDialog window;
     headless->ScriptWait(200);  // the first paint and the rest loaded
     headless->ScriptCall([&] {
-        GameFlow& flow = window.Flow();
         std::size_t moves = 0;
-        for (auto _ : state) {
-            std::optional<std::uint32_t> due = flow.StepDue();
-            if (!due) {
-                Cell* a = nullptr;
-                Cell* b = nullptr;
-                if (flow.IsOver() || !flow.GetBoard().FindMove(&a, &b)) {
-                    window.NewGame();
-                    continue;
-                }
-                const Point from = layout::CellCentre(a->m_index);
-                const Point to = layout::CellCentre(b->m_index);
-                flow.BeginPress();
-            flow.HandleBoardInput(from.x, from.y);
-                flow.HandleBoardInput(to.x, to.y);
-                ++moves;
-                due = flow.StepDue();
-                if (!due) continue;
-            }
-            flow.Step(*due);
-        }
+        for (auto _ : state) moves += bench::StepPlayedGame(window) ? 1 : 0;
         state.counters["moves"] = static_cast<double>(moves);
     });
     window.DoModal();

@@ -1,5 +1,6 @@
 #include "platform/Store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -9,6 +10,16 @@ namespace {
 Store* g_store = nullptr;
 std::function<Store*()> g_opener;
 }  // namespace
+
+StoreStatus Store::AnswerValue(std::span<const unsigned char> data, std::uint32_t valueType,
+                               std::span<unsigned char> buffer, std::uint32_t* size, std::uint32_t* type)
+{
+    if (size != nullptr) *size = static_cast<std::uint32_t>(data.size());
+    if (type != nullptr) *type = valueType;
+    if (data.size() > buffer.size()) return StoreStatus::MoreData;
+    std::copy(data.begin(), data.end(), buffer.begin());
+    return StoreStatus::Ok;
+}
 
 void SetStore(Store* store)
 {

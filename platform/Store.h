@@ -61,6 +61,12 @@ public:
 
     // Where the store keeps its data, for messages; empty for one in memory.
     virtual std::string Location() const { return {}; }
+
+protected:
+    // QueryValue's answer for a value that was found: its size and type, and its bytes when
+    // they fit the buffer (MoreData, the buffer untouched, when they do not).
+    static StoreStatus AnswerValue(std::span<const unsigned char> data, std::uint32_t valueType,
+                                   std::span<unsigned char> buffer, std::uint32_t* size, std::uint32_t* type);
 };
 
 // One transaction for the lifetime of the object, or until End.

@@ -28,12 +28,7 @@ StoreStatus MemoryStore::QueryValue(StoreKey key, std::string_view name, std::sp
     if (values == nullptr) return StoreStatus::NotFound;
     const auto it = values->find(name);
     if (it == values->end()) return StoreStatus::NotFound;
-    const Value& value = it->second;
-    if (size != nullptr) *size = static_cast<std::uint32_t>(value.data.size());
-    if (type != nullptr) *type = value.type;
-    if (value.data.size() > buffer.size()) return StoreStatus::MoreData;
-    std::copy(value.data.begin(), value.data.end(), buffer.begin());
-    return StoreStatus::Ok;
+    return AnswerValue(it->second.data, it->second.type, buffer, size, type);
 }
 
 StoreStatus MemoryStore::SetValue(StoreKey key, std::string_view name, std::uint32_t type,

@@ -491,16 +491,10 @@ StoreStatus SqliteStore::QueryValue(StoreKey key, std::string_view name, std::sp
     StoreStatus status = StoreStatus::Failed;
     const int rc = sqlite3_step(read);
     if (rc == SQLITE_ROW) {
-        const void* bytes = sqlite3_column_blob(read, 1);
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(read, 1));
         const auto length = static_cast<std::size_t>(sqlite3_column_bytes(read, 1));
-        if (size != nullptr) *size = static_cast<std::uint32_t>(length);
-        if (type != nullptr) *type = static_cast<std::uint32_t>(sqlite3_column_int64(read, 0));
-        if (length > buffer.size()) {
-            status = StoreStatus::MoreData;
-        } else {
-            if (length > 0) std::memcpy(buffer.data(), bytes, length);
-            status = StoreStatus::Ok;
-        }
+        status = AnswerValue(std::span(bytes, length), static_cast<std::uint32_t>(sqlite3_column_int64(read, 0)),
+                             buffer, size, type);
     } else if (rc == SQLITE_DONE) {
         status = StoreStatus::NotFound;
     } else if (IsLocked(rc)) {

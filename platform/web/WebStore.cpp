@@ -186,12 +186,7 @@ StoreStatus WebStore::QueryValue(StoreKey key, std::string_view name, std::span<
     const Loaded* loaded = Touch(*path, scratch);
     const auto it = loaded->values.find(name);
     if (it == loaded->values.end()) return StoreStatus::NotFound;
-    const Value& value = it->second;
-    if (size != nullptr) *size = static_cast<std::uint32_t>(value.data.size());
-    if (type != nullptr) *type = value.type;
-    if (value.data.size() > buffer.size()) return StoreStatus::MoreData;
-    std::copy(value.data.begin(), value.data.end(), buffer.begin());
-    return StoreStatus::Ok;
+    return AnswerValue(it->second.data, it->second.type, buffer, size, type);
 }
 
 StoreStatus WebStore::SetValue(StoreKey key, std::string_view name, std::uint32_t type,
