@@ -72,7 +72,10 @@ TEST_F(KeyboardGameTest, Level3GamePlayedWithTheKeysToItsNameEntry)
     Tap(XK_Return);
     ASSERT_TRUE(WaitNameWindowGone()) << "the name window did not close on Enter";
 
-    // Checked with the mouse: the list shows the name once.
+    // Checked with the mouse: the list shows the name once. The list shows the board through
+    // its rows, and the screen before it is what they are compared with; the mouse's first
+    // press hides the cursor, so it goes first, on the score box, where a press does nothing.
+    Click(Spot{46, 271});
     EXPECT_EQ(Level3RowsShowing("name_jose"), 1) << "the new entry is not on the level 3 list";
     CloseAndExpectStatusZero();
 }
