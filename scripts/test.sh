@@ -11,5 +11,5 @@ ctest --test-dir "$CORVALEN_BUILD_DIR" --output-on-failure -j "${CTEST_PARALLEL_
 
 ./scripts/web.sh --build-only
 npm ci --prefix tests/web --no-audit --no-fund --silent
-node --test-reporter=spec tests/web/replay.test.js
-node --test-reporter=spec tests/web/browser.test.js
+node tests/web/replay.test.js
+node tests/web/browser.test.js

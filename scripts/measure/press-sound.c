@@ -38,10 +38,10 @@ static double Now(void)
 
 static void* Record(void* source)
 {
-    const pa_sample_spec spec = {.format = PA_SAMPLE_S16LE, .rate = kRate, .channels = 1};
+    const pa_sample_spec format = {.format = PA_SAMPLE_S16LE, .rate = kRate, .channels = 1};
     const pa_buffer_attr attr = {.maxlength = (uint32_t)-1, .fragsize = kFragment * 2};
     int error = 0;
-    pa_simple* stream = pa_simple_new(NULL, "press-sound", PA_STREAM_RECORD, source, "monitor", &spec, NULL, &attr,
+    pa_simple* stream = pa_simple_new(NULL, "press-sound", PA_STREAM_RECORD, source, "monitor", &format, NULL, &attr,
                                       &error);
     if (stream == NULL) {
         fprintf(stderr, "press-sound: cannot record %s: %s\n", (const char*)source, pa_strerror(error));
