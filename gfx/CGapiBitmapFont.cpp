@@ -32,6 +32,14 @@ const CGapiBitmapFont::Glyph* CGapiBitmapFont::GlyphFor(unsigned char c) const
 
 int CGapiBitmapFont::TextHeight() const { return std::max(GetHeight() - 1, 0); }
 
+std::int64_t CGapiBitmapFont::TextLeft(std::int32_t x, const char* text, std::uint32_t flags) const
+{
+    const std::int64_t width = TextWidth(text);
+    if (flags == GDDRAWTEXT_CENTER) return x - width / 2;
+    if (flags == GDDRAWTEXT_RIGHT) return x - width;
+    return x;
+}
+
 int CGapiBitmapFont::TextWidth(const char* text) const
 {
     if (text == nullptr) return 0;

@@ -27,6 +27,9 @@ public:
     int TextHeight() const;
     // Width that DrawTextA gives `text`.
     int TextWidth(const char* text) const;
+    // Where DrawTextA's first glyph of `text` lands, for its anchor `x` and its alignment
+    // `flags` (GDDRAWTEXT_LEFT, _CENTER or _RIGHT).
+    std::int64_t TextLeft(std::int32_t x, const char* text, std::uint32_t flags) const;
 
     // The runs of marked columns in row 0 of `surface`: each glyph's start and width.
     static std::vector<Glyph> FindGlyphs(const CGapiSurface& surface);

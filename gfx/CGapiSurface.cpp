@@ -455,10 +455,7 @@ std::uint32_t CGapiSurface::DrawTextA(std::int32_t x, std::int32_t y, const char
         return GD_OK;
     }
     const Box limits = Limits(DrawableArea());
-    const std::int64_t width = font->TextWidth(text);
-    std::int64_t pen = x;
-    if (flags == GDDRAWTEXT_CENTER) pen -= width / 2;
-    if (flags == GDDRAWTEXT_RIGHT) pen -= width;
+    std::int64_t pen = font->TextLeft(x, text, flags);
 
     // Glyphs are white on the key colour (black unless the font says otherwise); the marker
     // row 0 is never drawn.

@@ -89,11 +89,8 @@ void DrawList::AddFill(int width, int height, const Rect* rect, ColorRef colour,
 void DrawList::AddText(int width, int height, std::int32_t x, std::int32_t y, const char* text,
                        const CGapiBitmapFont& font, std::uint32_t flags)
 {
-    const std::int64_t textWidth = font.TextWidth(text);
-    std::int64_t pen = x;
-    if (flags == GDDRAWTEXT_CENTER) pen -= textWidth / 2;
-    if (flags == GDDRAWTEXT_RIGHT) pen -= textWidth;
-    const Rect bounds = Within(width, height, pen, y, pen + textWidth, std::int64_t{y} + font.GetHeight());
+    const std::int64_t pen = font.TextLeft(x, text, flags);
+    const Rect bounds = Within(width, height, pen, y, pen + font.TextWidth(text), std::int64_t{y} + font.GetHeight());
     if (IsEmpty(bounds)) return;
 
     Op& op = m_ops.emplace_back();

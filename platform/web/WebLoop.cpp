@@ -82,21 +82,23 @@ void WebLoop::Run()
     Schedule(wait);
 }
 
+void WebLoop::RequestFrame()
+{
+    m_frame = emscripten_request_animation_frame([](double, void* self) -> EM_BOOL {
+        OnFrame(self);
+        return EM_FALSE;
+    }, this);
+}
+
 void WebLoop::Schedule(const LoopWait& wait)
 {
     switch (wait.kind) {
     case LoopWait::Kind::Again:
-        m_frame = emscripten_request_animation_frame([](double, void* self) -> EM_BOOL {
-            OnFrame(self);
-            return EM_FALSE;
-        }, this);
+        RequestFrame();
         break;
     case LoopWait::Kind::Time:
         if (wait.ms <= NativeWindow::kDefaultFrameMs) {
-            m_frame = emscripten_request_animation_frame([](double, void* self) -> EM_BOOL {
-                OnFrame(self);
-                return EM_FALSE;
-            }, this);
+            RequestFrame();
         } else {
             m_timeout = emscripten_set_timeout([](void* self) { OnTimeout(self); }, wait.ms, this);
         }

@@ -32,6 +32,7 @@ private:
     static void OnTimeout(void* self);
     void Run();
     void Schedule(const LoopWait& wait);
+    void RequestFrame();
     void Cancel();
 
     Dialog& m_dialog;
