@@ -162,8 +162,6 @@ SdlBackend::SdlBackend() : m_clock(GameClock::FromEnvironment())
     SDL_StopTextInput();
     m_restartEvent = SDL_RegisterEvents(1);
     m_sound = std::make_unique<SdlSound>();
-    // A desktop without the subsystem plays with the keyboard and the mouse alone.
-    m_pads.Start();
     // The X11 events themselves: a window destroyed by another client, and the presses and
     // releases behind SDL's key events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -208,8 +206,17 @@ int SdlBackend::WatchEvent(void* backend, SDL_Event* event)
 
 std::uint32_t SdlBackend::TickCount() { return static_cast<std::uint32_t>(m_clock.Now()); }
 
+void SdlBackend::StartPads()
+{
+    if (m_padsAsked) return;
+    m_padsAsked = true;
+    // A desktop without the subsystem plays with the keyboard and the mouse alone.
+    m_pads.Start();
+}
+
 void SdlBackend::Sleep(std::uint32_t ms)
 {
+    StartPads();
     const StallLog::Wait wait(&m_stalls, true);
     m_clock.Delay(ms);
 }
@@ -485,6 +492,7 @@ std::optional<Message> SdlBackend::WaitMessage(std::optional<std::uint32_t> time
 {
     // The timeout is the game's time (the next timer); the wait below is real time.
     if (timeoutMs) timeoutMs = m_clock.RealMs(*timeoutMs);
+    if (!timeoutMs || *timeoutMs != 0) StartPads();
     // A look at the queue (no timeout) is part of the stretch that asks.
     const StallLog::Wait wait(!timeoutMs || *timeoutMs != 0 ? &m_stalls : nullptr, false);
     const Uint64 start = SDL_GetTicks64();

@@ -76,7 +76,12 @@ public:
     // released (on X11, where the key's own events show that).
     std::optional<Message> Take(const SDL_Event& event);
 
-    Gamepads& Pads() { return m_pads; }
+    // Started by the first wait, or here for whoever asks first.
+    Gamepads& Pads()
+    {
+        StartPads();
+        return m_pads;
+    }
 
     // F11: the main window to full screen and back. True when the event was that key.
     bool TakeFullScreenKey(const SDL_Event& event);
@@ -109,6 +114,9 @@ private:
     Dialog* DialogOfWindow(std::uint32_t windowId) const;
     const OpenWindow* OpenWindowOfX(unsigned long xWindow) const;
     Dialog* MainDialog() const;
+    // The gamepad subsystem costs a few milliseconds of device scanning that the first
+    // frame does not need: it starts as the loop first waits, once that frame is out.
+    void StartPads();
     void UpdateTextInput() const;
     // Sees every event as SDL queues it: marks a window that another client destroyed at once,
     // so that nothing is drawn into it any more while the handler that runs goes on.
@@ -122,6 +130,7 @@ private:
     std::uint32_t m_restartEvent = 0;
     std::unique_ptr<SdlSound> m_sound;
     Gamepads m_pads;
+    bool m_padsAsked = false;
     std::vector<OpenWindow> m_windows;  // in the order they were made: the first is the main one
     std::unique_ptr<SignalWatcher> m_signals;
     bool m_ending = false;
