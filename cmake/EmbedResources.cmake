@@ -2,13 +2,19 @@
 # every file under DIR/png, DIR/wave, DIR/bitmap and DIR/icon as a resource table.
 # Files are named by id first ("177_bar.png"); the folder gives the resource type.
 # A build without libspng gets its pictures decoded here, and no window icon (a page has none).
+# corvalen_embed_resources(... DECODED ID...): those pictures decoded here in any build.
 function(corvalen_embed_resources target function dir)
+  cmake_parse_arguments(PARSE_ARGV 3 embed "" "" DECODED)
   set(args)
   set(deps)
   set(folders png=PNG wave=WAVE bitmap=BITMAP)
   set(mode)
   if(CORVALEN_USE_SPNG)
     list(APPEND folders icon=ICON)
+    if(embed_DECODED)
+      list(JOIN embed_DECODED "," ids)
+      set(mode "--decode-pictures=${ids}")
+    endif()
   else()
     set(mode --decode-pictures)
   endif()

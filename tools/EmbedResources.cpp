@@ -1,7 +1,9 @@
 // Build step: turns the files of res/ into byte arrays and one lookup table.
-// Usage: corvalen-embed [--decode-pictures] OUT.cpp FUNCTION TYPE:ID:PATH...
+// Usage: corvalen-embed [--decode-pictures[=ID,ID...]] OUT.cpp FUNCTION TYPE:ID:PATH...
 // --decode-pictures embeds every PNG file as the raw picture it decodes to, for a build that
 // has no PNG decoder of its own (the web one); the embedder itself always runs natively.
+// With ids, only those pictures: the ones a window shows first, so that showing them waits
+// for no decoding.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/PngFile.h"
@@ -26,13 +29,28 @@ bool IsPng(const std::vector<unsigned char>& bytes)
 
 int main(int argc, char** argv)
 {
-    const bool decodePictures = argc > 1 && std::strcmp(argv[1], "--decode-pictures") == 0;
-    if (decodePictures) {
+    constexpr std::string_view kDecode = "--decode-pictures";
+    bool decodeAll = false;
+    std::vector<std::string> decodeIds;
+    if (argc > 1 && std::string_view(argv[1]).starts_with(kDecode)) {
+        const std::string_view option(argv[1]);
+        if (option.size() == kDecode.size()) {
+            decodeAll = true;
+        } else if (option[kDecode.size()] == '=') {
+            std::string_view ids = option.substr(kDecode.size() + 1);
+            while (!ids.empty()) {
+                const std::size_t comma = ids.find(',');
+                decodeIds.emplace_back(ids.substr(0, comma));
+                ids = comma == std::string_view::npos ? std::string_view{} : ids.substr(comma + 1);
+            }
+        } else {
+            argc = 0;  // an unknown option: the usage
+        }
         --argc;
         ++argv;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s [--decode-pictures] OUT.cpp FUNCTION TYPE:ID:PATH...\n", argv[0]);
+        std::fprintf(stderr, "usage: corvalen-embed [--decode-pictures[=ID,ID...]] OUT.cpp FUNCTION TYPE:ID:PATH...\n");
         return 2;
     }
     std::ostringstream text;
@@ -54,7 +72,9 @@ int main(int argc, char** argv)
             return 1;
         }
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (decodePictures && IsPng(bytes)) {
+        const std::string id = arg.substr(first + 1, second - first - 1);
+        const bool decode = decodeAll || std::find(decodeIds.begin(), decodeIds.end(), id) != decodeIds.end();
+        if (decode && IsPng(bytes)) {
             int width = 0;
             int height = 0;
             std::vector<std::uint32_t> pixels;

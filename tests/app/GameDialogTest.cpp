@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/RawPicture.h"
 #include "tests/app/GameHarness.h"
 
 namespace {
@@ -44,6 +45,34 @@ TEST(GameDialogTest, StartScreenMatchesTheGoldenFrame)
         }
     }
     EXPECT_GT(changed, 0) << "the first frame already showed the stored best score";
+}
+
+// The first frame is drawn from pictures stored decoded: with every picture still stored as
+// PNG taken out of the resources, it comes out the same.
+TEST(GameDialogTest, TheFirstFrameWaitsForNoPictureToBeDecoded)
+{
+    const auto firstFrame = [](std::span<const platform::ResourceEntry> table) {
+        Game game;
+        const platform::ScopedResources resources(table);
+        std::vector<Frame> frames;
+        game.Backend().SetFrameObserver([&](const Frame& frame) { frames.push_back(frame); });
+        game.Wait(1);  // the first paint only
+        game.Run();
+        return frames.empty() ? Frame{} : frames.front();
+    };
+    std::vector<platform::ResourceEntry> decodedOnly;
+    std::size_t png = 0;
+    for (const platform::ResourceEntry& entry : EmbeddedResources()) {
+        const bool isPng = std::string_view(entry.type) == "PNG" &&
+                           !IsRawPicture(std::span<const unsigned char>(entry.data, entry.size));
+        png += isPng ? 1 : 0;
+        if (!isPng) decodedOnly.push_back(entry);
+    }
+    ASSERT_GT(png, 0u) << "no picture is left to decode later";
+    const Frame whole = firstFrame(EmbeddedResources());
+    const Frame decoded = firstFrame(decodedOnly);
+    ASSERT_FALSE(whole.pixels.empty());
+    EXPECT_TRUE(decoded.pixels == whole.pixels) << "the first frame needs a picture stored as PNG";
 }
 
 TEST(GameDialogTest, GoldenFramesOfTheGameStates)
