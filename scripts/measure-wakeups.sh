@@ -4,15 +4,18 @@
 # over 20 s after a game has ended by time on levels 2 and 3; then the main thread's stall log
 # (CORVALEN_STALL_LOG) over a long stream of random swaps on level 1.
 #
-#     scripts/measure-wakeups.sh [GAME_BINARY] [SWAPS]
+#     scripts/measure-wakeups.sh [GAME_BINARY] [SWAPS] [stalls]
 #
-# Defaults: build/app/corvalen, 600 swaps (the real window plays about one a second). Sound
+# Defaults: build/app/corvalen, 600 swaps (the real window plays about one a second, so 600 is
+# a ten-minute game); "stalls" leaves out the wake-up spells and plays the swaps alone. Sound
 # goes to SDL's dummy audio driver unless SDL_AUDIODRIVER says otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 game=$(realpath "${1:-build/app/corvalen}")
 swaps=${2:-600}
+spells=yes
+[ "${3:-}" = stalls ] && spells=no
 spell=20
 
 packages=(xvfb xdotool)
@@ -45,6 +48,7 @@ level() { click 82 307; click 83 $((208 + 27 * ($1 - 1))) 1; }
 
 sleep 1
 for l in 1 2 3; do
+  [ "$spells" = yes ] || break
   level "$l"
   click 212 307; click 187 131 1
   spell "level $l, About panel open"
@@ -55,6 +59,7 @@ for l in 1 2 3; do
 done
 # Time runs out on levels 2 (half a bar, 3 of 220 every 1.5 s: 52.5 s) and 3 (5 a tick: 31.5 s).
 for l in 2 3; do
+  [ "$spells" = yes ] || break
   level "$l"
   sleep $((l == 2 ? 54 : 33))
   confirm_names

@@ -26,12 +26,17 @@ public:
     // The main thread's own CPU time so far: a stretch much longer than its CPU time was
     // spent preempted (a loaded machine) or blocked, not working.
     static Clock::duration ThreadCpu();
+    // How often the kernel has taken the CPU from the main thread so far (involuntary context
+    // switches): a stall with none was spent working or blocked, not preempted.
+    static long ThreadPreemptions();
 
     // The loop begins a wait: a sleep (`sleep`: what the loop does only while something moves
     // or a frame's refresh runs, so the stretch it ends counts as animating) or a wait for input.
-    void Waiting(bool sleep, Clock::time_point now = Clock::now(), Clock::duration cpu = ThreadCpu());
+    void Waiting(bool sleep, Clock::time_point now = Clock::now(), Clock::duration cpu = ThreadCpu(),
+                 long preemptions = ThreadPreemptions());
     // The wait is over: a stretch of work begins.
-    void Woken(Clock::time_point now = Clock::now(), Clock::duration cpu = ThreadCpu());
+    void Woken(Clock::time_point now = Clock::now(), Clock::duration cpu = ThreadCpu(),
+               long preemptions = ThreadPreemptions());
 
     // Waiting for its lifetime; a null log or one that is off, none (and no clock is read:
     // the loop waits like this at every turn).
@@ -58,6 +63,9 @@ public:
         Clock::duration longest{};                 // of all stretches
         Clock::duration longestAnimating{};        // of those that ended in a sleep
         std::uint64_t animating = 0;
+        std::uint64_t animatingStalls = 0;         // over kStall, of those that ended in a sleep
+        std::uint64_t preemptedStalls = 0;         // over kStall, with the thread preempted in it
+        Clock::duration longestAnimatingCpu{};     // the CPU time of the longest animating one
         Clock::duration mostCpu{};                 // the most CPU time of one stretch
     };
     const Figures& Seen() const { return m_figures; }
@@ -69,6 +77,7 @@ private:
     // Start-up, before the first wait, is not a stretch of the loop.
     std::optional<Clock::time_point> m_awake;
     Clock::duration m_awakeCpu{};
+    long m_awakePreemptions = 0;
     Figures m_figures;
 };
 

@@ -25,19 +25,22 @@ TEST(StallLogTest, CountsTheStretchesBetweenWaitsFromTheFirstWaitOn)
         int waits;
         bool sleep;
         int cpu;  // of the main thread within the stretch
+        int preempted;  // times the kernel took the CPU from the thread within it
     };
     const Stretch stretches[] = {
-        {100, 102, true, 2},    // a frame drawn, then its refresh
-        {118, 123, true, 5},    // exactly the limit: not a stall
-        {139, 148, true, 1},    // a stall while animating, spent mostly preempted
-        {500, 530, false, 7},   // a long handler of input that then waits for more
-        {600, 601, false, 1},
+        {100, 102, true, 2, 0},   // a frame drawn, then its refresh
+        {118, 123, true, 5, 1},   // exactly the limit: not a stall
+        {139, 148, true, 1, 2},   // a stall while animating, spent mostly preempted
+        {500, 530, false, 7, 0},  // a long handler of input that then waits for more
+        {600, 601, false, 1, 0},
     };
     milliseconds cpu{0};
+    long preemptions = 0;
     for (const Stretch& s : stretches) {
-        log.Woken(t0 + milliseconds(s.woken), cpu);
+        log.Woken(t0 + milliseconds(s.woken), cpu, preemptions);
         cpu += milliseconds(s.cpu);
-        log.Waiting(s.sleep, t0 + milliseconds(s.waits), cpu);
+        preemptions += s.preempted;
+        log.Waiting(s.sleep, t0 + milliseconds(s.waits), cpu, preemptions);
     }
     const StallLog::Figures& seen = log.Seen();
     EXPECT_EQ(seen.stretches, 5u);
@@ -46,6 +49,9 @@ TEST(StallLogTest, CountsTheStretchesBetweenWaitsFromTheFirstWaitOn)
     EXPECT_EQ(seen.longestAnimating, milliseconds(9));
     EXPECT_EQ(seen.longest, milliseconds(30));
     EXPECT_EQ(seen.mostCpu, milliseconds(7));
+    EXPECT_EQ(seen.animatingStalls, 1u);
+    EXPECT_EQ(seen.longestAnimatingCpu, milliseconds(1));
+    EXPECT_EQ(seen.preemptedStalls, 1u);
     // A second wait without a wake between (nested waits) adds nothing.
     log.Waiting(true, t0 + milliseconds(900));
     EXPECT_EQ(log.Seen().stretches, 5u);
@@ -53,8 +59,11 @@ TEST(StallLogTest, CountsTheStretchesBetweenWaitsFromTheFirstWaitOn)
     ::testing::internal::CaptureStderr();
     log.Report(stderr);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("9.00 ms while animating (3 stretches)"), std::string::npos) << said;
-    EXPECT_NE(said.find("30.00 ms in all (5 stretches, 2 over 5 ms); at most 7.00 ms of CPU"), std::string::npos)
+    EXPECT_NE(said.find("9.00 ms while animating (3 stretches, 1 over 5 ms; 1.00 ms of CPU in the longest)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("30.00 ms in all (5 stretches, 2 over 5 ms, 1 of them preempted); at most 7.00 ms of CPU"),
+              std::string::npos)
         << said;
 }
 
