@@ -17,7 +17,7 @@
   var field = document.getElementById('name');
   var again = document.getElementById('again');
 
-  var windows = {};      // the game's windows by number: canvas, context, picture
+  var windows = {};      // the game's windows by number: canvas, context, size
   var mainWindow = null;
   var textWindow = null; // the window that takes typing, while one is open
   var scale = 1;         // device pixels a picture pixel
@@ -181,11 +181,7 @@
       canvas.height = height;
       // Read back by the page's tests; a canvas kept in memory also suits a picture put by the CPU.
       var context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
-      var picture = context.createImageData(width, height);
-      var win = {
-        number: number, canvas: canvas, context: context, picture: picture,
-        pixels: new Uint32Array(picture.data.buffer), width: width, height: height
-      };
+      var win = { number: number, canvas: canvas, context: context, width: width, height: height };
       windows[number] = win;
       if (!mainWindow) {
         mainWindow = win;
@@ -218,27 +214,15 @@
       if (win !== mainWindow) win.canvas.remove();
     },
 
-    // 0x00RRGGBB pixels of the game's picture into the canvas's RGBA, only the rectangles
-    // that changed.
-    present: function (number, heap, base, width, height, pitch, rects, rectBase, count) {
+    // The changed rectangles of the game's picture, already as R, G, B, A bytes in the
+    // game's memory: put from there, without a copy of the page's own.
+    present: function (number, memory, at, width, height, rects, rectBase, count) {
       var win = windows[number];
       if (!win) return;
-      var pixels = win.pixels;
+      var picture = new ImageData(new Uint8ClampedArray(memory, at, width * height * 4), width, height);
       for (var r = 0; r < count; ++r) {
-        var x0 = rects[rectBase + 4 * r];
-        var y0 = rects[rectBase + 4 * r + 1];
-        var w = Math.min(rects[rectBase + 4 * r + 2], win.width - x0);
-        var h = Math.min(rects[rectBase + 4 * r + 3], win.height - y0);
-        if (w <= 0 || h <= 0) continue;
-        for (var y = y0; y < y0 + h; ++y) {
-          var from = base + y * pitch + x0;
-          var to = y * win.width + x0;
-          for (var x = 0; x < w; ++x) {
-            var p = heap[from + x];
-            pixels[to + x] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
-          }
-        }
-        win.context.putImageData(win.picture, 0, 0, x0, y0, w, h);
+        var i = rectBase + 4 * r;
+        win.context.putImageData(picture, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
       }
       corvalen.frames += 1;
       if (corvalen.frames === 1) resolveReady();

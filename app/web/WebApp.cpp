@@ -4,11 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "app/GameDialog.h"
-#include "controls/HelpDocument.h"
 #include "platform/Resources.h"
 #include "platform/Store.h"
 #include "res/EmbeddedResources.h"
@@ -45,9 +43,8 @@ bool WebApp::Start()
     }
     m_backend.SetWaves(waves);
     m_backend.SetTextLimit(static_cast<int>(HighScoreTable::kMaxNameBytes));
-    // The page serves the help document beside itself; the game looks for it in its current
-    // folder, so an empty file there stands for it (the document itself is never read).
-    std::ofstream(kHelpDocumentName).put('\n');
+    // The help document the game looks for in its current folder is answered by the page's
+    // file calls (PageFiles.cpp): the page serves it beside itself.
 
     m_window = std::make_unique<GameDialog>();
     if (!m_window->BeginModal()) {
