@@ -21,10 +21,12 @@
   var mainWindow = null;
   var textWindow = null; // the window that takes typing, while one is open
   var scale = 1;         // device pixels a picture pixel
+  var laidOut = { width: 0, height: 0 };  // the picture size the last layout was for
   var textLimit = 0;
   var fieldText = '';
   var audio = null;
-  var waves = [];
+  var waves = [];        // where the sounds lie in wavesMemory, until the first press
+  var wavesMemory = null;
   var buffers = {};
   var playing = null;
 
@@ -74,6 +76,7 @@
     var height = mainWindow ? mainWindow.height : screen.height;
     var deviceWidth = document.documentElement.clientWidth * ratio;
     var deviceHeight = document.documentElement.clientHeight * ratio;
+    laidOut = { width: width, height: height };
     var fit = Math.min(deviceWidth / width, deviceHeight / height);
     scale = fit >= 1 ? Math.floor(fit) : fit;
     corvalen.scale = scale;
@@ -90,7 +93,9 @@
       if (!Context) return;
       audio = new Context();
       waves.forEach(function (wave) {
-        audio.decodeAudioData(wave.bytes.buffer).then(function (buffer) { buffers[wave.key] = buffer; },
+        // The game's sounds lie in its memory for good: a copy of each is handed over.
+        var bytes = new Uint8Array(wavesMemory.buffer, wave.key, wave.size).slice();
+        audio.decodeAudioData(bytes.buffer).then(function (buffer) { buffers[wave.key] = buffer; },
           function () {});
       });
       waves = [];
@@ -185,7 +190,9 @@
       windows[number] = win;
       if (!mainWindow) {
         mainWindow = win;
-        layout();
+        // The page was laid out for a picture of the canvas's first size: the first frame
+        // need not wait for a layout again unless the game's differs.
+        if (width !== laidOut.width || height !== laidOut.height) layout();
       } else {
         stage.insertBefore(canvas, field);
       }
@@ -234,7 +241,10 @@
       return win.canvas.getBoundingClientRect().width * (window.devicePixelRatio || 1) / win.width;
     },
 
-    setWaves: function (list) { waves = list; },
+    setWaves: function (memory, list) {
+      wavesMemory = memory;
+      waves = list;
+    },
 
     play: function (key) {
       if (!audio || !buffers[key]) return;

@@ -22,13 +22,13 @@ EM_JS(void, corvalen_page_present, (int window, const std::uint8_t* rgba, int wi
 });
 EM_JS(double, corvalen_page_client_scale, (int window), { return CorvalenPage.deviceScale(window); });
 EM_JS(void, corvalen_page_set_waves, (const int* waves, int count), {
+    // Where each sound lies in the game's memory; the page copies them out only once it may
+    // play them, not before the first frame.
     var list = [];
     for (var i = 0; i < count; ++i) {
-        var at = HEAP32[(waves >> 2) + 2 * i];
-        var size = HEAP32[(waves >> 2) + 2 * i + 1];
-        list.push({ key: at, bytes: HEAPU8.slice(at, at + size) });
+        list.push({ key: HEAP32[(waves >> 2) + 2 * i], size: HEAP32[(waves >> 2) + 2 * i + 1] });
     }
-    CorvalenPage.setWaves(list);
+    CorvalenPage.setWaves(wasmMemory, list);
 });
 EM_JS(void, corvalen_page_play, (const unsigned char* wave), { CorvalenPage.play(wave); });
 EM_JS(void, corvalen_page_open_document, (const char* name), { CorvalenPage.openDocument(UTF8ToString(name)); });
