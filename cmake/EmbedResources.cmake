@@ -1,7 +1,8 @@
 # corvalen_embed_resources(TARGET FUNCTION DIR): a static library whose FUNCTION() returns
 # every file under DIR/png, DIR/wave, DIR/bitmap and DIR/icon as a resource table.
 # Files are named by id first ("177_bar.png"); the folder gives the resource type.
-# A build without libspng gets its pictures decoded here, and no window icon (a page has none).
+# A build without libspng gets its pictures decoded here, and no window icon (a page has none);
+# the web page's sounds are served beside it, and only stand-ins are embedded.
 function(corvalen_embed_resources target function dir)
   set(args)
   set(deps)
@@ -11,6 +12,9 @@ function(corvalen_embed_resources target function dir)
     list(APPEND folders icon=ICON)
   else()
     set(mode --decode-pictures)
+  endif()
+  if(EMSCRIPTEN)
+    list(APPEND mode --sounds-beside)
   endif()
   foreach(pair ${folders})
     string(REPLACE "=" ";" pair "${pair}")

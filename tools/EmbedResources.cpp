@@ -1,7 +1,10 @@
 // Build step: turns the files of res/ into byte arrays and one lookup table.
-// Usage: corvalen-embed [--decode-pictures] OUT.cpp FUNCTION TYPE:ID:PATH...
+// Usage: corvalen-embed [--decode-pictures] [--sounds-beside] OUT.cpp FUNCTION TYPE:ID:PATH...
 // --decode-pictures embeds every PNG file as the raw picture it decodes to, for a build that
 // has no PNG decoder of its own (the web one); the embedder itself always runs natively.
+// --sounds-beside embeds each WAVE resource as one byte that stands for it: the web page
+// serves the sounds beside itself and fetches them after its first frame, so they are not
+// part of the WebAssembly it has to load and compile before that frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -26,13 +29,23 @@ bool IsPng(const std::vector<unsigned char>& bytes)
 
 int main(int argc, char** argv)
 {
-    const bool decodePictures = argc > 1 && std::strcmp(argv[1], "--decode-pictures") == 0;
-    if (decodePictures) {
+    bool decodePictures = false;
+    bool soundsBeside = false;
+    const char* const program = argv[0];
+    for (;;) {
+        if (argc > 1 && std::strcmp(argv[1], "--decode-pictures") == 0) {
+            decodePictures = true;
+        } else if (argc > 1 && std::strcmp(argv[1], "--sounds-beside") == 0) {
+            soundsBeside = true;
+        } else {
+            break;
+        }
         --argc;
         ++argv;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s [--decode-pictures] OUT.cpp FUNCTION TYPE:ID:PATH...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--decode-pictures] [--sounds-beside] OUT.cpp FUNCTION TYPE:ID:PATH...\n",
+                     program);
         return 2;
     }
     std::ostringstream text;
@@ -54,6 +67,8 @@ int main(int argc, char** argv)
             return 1;
         }
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Not empty: an empty wave plays nothing.
+        if (soundsBeside && arg.compare(0, first, "WAVE") == 0) bytes.assign(1, 0);
         if (decodePictures && IsPng(bytes)) {
             int width = 0;
             int height = 0;

@@ -25,8 +25,7 @@
   var textLimit = 0;
   var fieldText = '';
   var audio = null;
-  var waves = [];        // where the sounds lie in wavesMemory, until the first press
-  var wavesMemory = null;
+  var waves = [];        // the game's sounds: key (what the game plays), id, bytes once fetched
   var buffers = {};
   var playing = null;
 
@@ -92,16 +91,35 @@
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       audio = new Context();
-      waves.forEach(function (wave) {
-        // The game's sounds lie in its memory for good: a copy of each is handed over.
-        var bytes = new Uint8Array(wavesMemory.buffer, wave.key, wave.size).slice();
-        audio.decodeAudioData(bytes.buffer).then(function (buffer) { buffers[wave.key] = buffer; },
-          function () {});
-      });
-      waves = [];
+      waves.forEach(decodeWave);
     }
     if (audio.state === 'suspended' && !playing) audio.resume().then(quiet, function () {});
   }
+
+  // A sound fetched and the audio context made: decoded once, for the game to play.
+  function decodeWave(wave) {
+    if (!audio || !wave.bytes) return;
+    var bytes = wave.bytes;
+    wave.bytes = null;
+    audio.decodeAudioData(bytes).then(function (buffer) { buffers[wave.key] = buffer; }, function () {});
+  }
+
+  // The sounds are files beside the page, asked for once the first frame is up, so that they
+  // do not hold it back.
+  function fetchWaves() {
+    waves.forEach(function (wave) {
+      fetch('sounds/' + wave.id + '.wav', { credentials: 'same-origin' }).then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        wave.bytes = bytes;
+        decodeWave(wave);
+      }).catch(function (error) {
+        console.warn('Corvalen: sound ' + wave.id + ' could not be loaded (' + error + ')');
+      });
+    });
+  }
+  corvalen.ready.then(fetchWaves);
 
   // Nothing plays: let the audio device rest.
   function quiet() {
@@ -241,10 +259,7 @@
       return win.canvas.getBoundingClientRect().width * (window.devicePixelRatio || 1) / win.width;
     },
 
-    setWaves: function (memory, list) {
-      wavesMemory = memory;
-      waves = list;
-    },
+    setWaves: function (list) { waves = list; },
 
     play: function (key) {
       if (!audio || !buffers[key]) return;

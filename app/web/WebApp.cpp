@@ -37,9 +37,10 @@ bool WebApp::Start()
         return &*m_store;
     });
 
-    std::vector<std::span<const unsigned char>> waves;
+    // The sounds the page fetches, by the stand-ins the game plays them by.
+    std::vector<platform::web::WebBackend::Wave> waves;
     for (const platform::ResourceEntry& entry : EmbeddedResources()) {
-        if (std::string_view(entry.type) == "WAVE") waves.emplace_back(entry.data, entry.size);
+        if (std::string_view(entry.type) == "WAVE") waves.push_back({std::span(entry.data, entry.size), entry.id});
     }
     m_backend.SetWaves(waves);
     m_backend.SetTextLimit(static_cast<int>(HighScoreTable::kMaxNameBytes));

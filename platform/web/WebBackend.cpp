@@ -22,13 +22,11 @@ EM_JS(void, corvalen_page_present, (int window, const std::uint8_t* rgba, int wi
 });
 EM_JS(double, corvalen_page_client_scale, (int window), { return CorvalenPage.deviceScale(window); });
 EM_JS(void, corvalen_page_set_waves, (const int* waves, int count), {
-    // Where each sound lies in the game's memory; the page copies them out only once it may
-    // play them, not before the first frame.
     var list = [];
     for (var i = 0; i < count; ++i) {
-        list.push({ key: HEAP32[(waves >> 2) + 2 * i], size: HEAP32[(waves >> 2) + 2 * i + 1] });
+        list.push({ key: HEAP32[(waves >> 2) + 2 * i], id: HEAP32[(waves >> 2) + 2 * i + 1] });
     }
-    CorvalenPage.setWaves(wasmMemory, list);
+    CorvalenPage.setWaves(list);
 });
 EM_JS(void, corvalen_page_play, (const unsigned char* wave), { CorvalenPage.play(wave); });
 EM_JS(void, corvalen_page_open_document, (const char* name), { CorvalenPage.openDocument(UTF8ToString(name)); });
@@ -244,12 +242,12 @@ void WebBackend::OpenDocument(const std::filesystem::path& path)
     corvalen_page_open_document(path.filename().string().c_str());
 }
 
-void WebBackend::SetWaves(std::span<const std::span<const unsigned char>> waves)
+void WebBackend::SetWaves(std::span<const Wave> waves)
 {
     std::vector<int> list;
-    for (const std::span<const unsigned char> wave : waves) {
-        list.push_back(static_cast<int>(reinterpret_cast<std::uintptr_t>(wave.data())));
-        list.push_back(static_cast<int>(wave.size()));
+    for (const Wave& wave : waves) {
+        list.push_back(static_cast<int>(reinterpret_cast<std::uintptr_t>(wave.standIn.data())));
+        list.push_back(static_cast<int>(wave.id));
     }
     corvalen_page_set_waves(list.data(), static_cast<int>(waves.size()));
 }
