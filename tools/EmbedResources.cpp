@@ -5,6 +5,9 @@
 // --sounds-beside embeds each WAVE resource as one byte that stands for it: the web page
 // serves the sounds beside itself and fetches them after its first frame, so they are not
 // part of the WebAssembly it has to load and compile before that frame.
+// --later FILE ID,ID,... leaves the pictures and bitmaps of those ids out (their entries stay,
+// empty) and writes them to FILE instead, which the page fetches after its first frame: for
+// each, its type and a NUL byte, its id and size as 32-bit little-endian numbers, its bytes.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -31,12 +34,20 @@ int main(int argc, char** argv)
 {
     bool decodePictures = false;
     bool soundsBeside = false;
+    std::string laterFile;
+    std::vector<unsigned> laterIds;
     const char* const program = argv[0];
     for (;;) {
         if (argc > 1 && std::strcmp(argv[1], "--decode-pictures") == 0) {
             decodePictures = true;
         } else if (argc > 1 && std::strcmp(argv[1], "--sounds-beside") == 0) {
             soundsBeside = true;
+        } else if (argc > 3 && std::strcmp(argv[1], "--later") == 0) {
+            laterFile = argv[2];
+            std::istringstream ids(argv[3]);
+            for (std::string id; std::getline(ids, id, ',');) laterIds.push_back(static_cast<unsigned>(std::stoul(id)));
+            argc -= 2;
+            argv += 2;
         } else {
             break;
         }
@@ -44,7 +55,9 @@ int main(int argc, char** argv)
         ++argv;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s [--decode-pictures] [--sounds-beside] OUT.cpp FUNCTION TYPE:ID:PATH...\n",
+        std::fprintf(stderr,
+                     "usage: %s [--decode-pictures] [--sounds-beside] [--later FILE ID,...] OUT.cpp FUNCTION "
+                     "TYPE:ID:PATH...\n",
                      program);
         return 2;
     }
@@ -52,6 +65,7 @@ int main(int argc, char** argv)
     std::ostringstream table;
     text << "// Generated from res/ by corvalen-embed; do not edit.\n#include \"platform/Resources.h\"\n\nnamespace {\n";
     int entries = 0;
+    std::vector<unsigned char> later;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto first = arg.find(':');
@@ -80,6 +94,17 @@ int main(int argc, char** argv)
             }
             bytes = EncodeRawPicture(width, height, pixels, alpha);
         }
+        const std::string type = arg.substr(0, first);
+        const unsigned id = static_cast<unsigned>(std::stoul(arg.substr(first + 1, second - first - 1)));
+        if ((type == "PNG" || type == "BITMAP") && std::find(laterIds.begin(), laterIds.end(), id) != laterIds.end()) {
+            later.insert(later.end(), type.begin(), type.end());
+            later.push_back(0);
+            for (const std::uint32_t value : {static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(bytes.size())}) {
+                for (int shift = 0; shift < 32; shift += 8) later.push_back(static_cast<unsigned char>(value >> shift));
+            }
+            later.insert(later.end(), bytes.begin(), bytes.end());
+            bytes.clear();
+        }
         text << "const unsigned char r" << i << "[] = {";
         for (std::size_t k = 0; k < bytes.size(); ++k) {
             if (k % 24 == 0) text << '\n';
@@ -96,6 +121,14 @@ int main(int argc, char** argv)
     text << "};\n}  // namespace\n\n";
     text << "std::span<const platform::ResourceEntry> " << argv[2] << "()\n{\n";
     text << (entries == 0 ? "    return {};\n}\n" : "    return kTable;\n}\n");
+    if (!laterFile.empty()) {
+        std::ofstream file(laterFile, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(later.data()), static_cast<std::streamsize>(later.size()));
+        if (!file) {
+            std::fprintf(stderr, "corvalen-embed: cannot write %s\n", laterFile.c_str());
+            return 1;
+        }
+    }
     std::ofstream out(argv[1], std::ios::binary);
     out << text.str();
     return out ? 0 : 1;

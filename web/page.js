@@ -121,6 +121,24 @@
   }
   corvalen.ready.then(fetchWaves);
 
+  // The pictures the first frame does not show come after it, and the game goes on once
+  // they are in (it waits for nothing meanwhile: its loop is held, input queues).
+  function fetchLaterPictures() {
+    fetch('pictures.bin', { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      var at = Module._malloc(bytes.byteLength);
+      Module.HEAPU8.set(new Uint8Array(bytes), at);
+      Module._corvalen_web_later_resources(at, bytes.byteLength);
+      Module._free(at);
+    }).catch(function (error) {
+      console.warn('Corvalen: pictures.bin could not be loaded (' + error + ')');
+      if (window.Module && Module.calledRun) Module._corvalen_web_later_resources(0, 0);
+    });
+  }
+  corvalen.ready.then(fetchLaterPictures);
+
   // Nothing plays: let the audio device rest.
   function quiet() {
     if (audio && !playing && audio.state === 'running') audio.suspend().catch(function () {});
