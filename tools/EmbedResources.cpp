@@ -6,8 +6,8 @@
 // serves the sounds beside itself and fetches them after its first frame, so they are not
 // part of the WebAssembly it has to load and compile before that frame.
 // --later FILE ID,ID,... leaves the pictures and bitmaps of those ids out (their entries stay,
-// empty) and writes them to FILE instead, which the page fetches after its first frame: for
-// each, its type and a NUL byte, its id and size as 32-bit little-endian numbers, its bytes.
+// empty) and writes them to FILE instead (platform/web/LaterResources.h), which the page
+// fetches after its first frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +19,7 @@
 
 #include "gfx/PngFile.h"
 #include "gfx/RawPicture.h"
+#include "platform/web/LaterResources.h"
 
 namespace {
 
@@ -97,12 +98,7 @@ int main(int argc, char** argv)
         const std::string type = arg.substr(0, first);
         const unsigned id = static_cast<unsigned>(std::stoul(arg.substr(first + 1, second - first - 1)));
         if ((type == "PNG" || type == "BITMAP") && std::find(laterIds.begin(), laterIds.end(), id) != laterIds.end()) {
-            later.insert(later.end(), type.begin(), type.end());
-            later.push_back(0);
-            for (const std::uint32_t value : {static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(bytes.size())}) {
-                for (int shift = 0; shift < 32; shift += 8) later.push_back(static_cast<unsigned char>(value >> shift));
-            }
-            later.insert(later.end(), bytes.begin(), bytes.end());
+            platform::web::AppendLaterResource(later, type, id, bytes);
             bytes.clear();
         }
         text << "const unsigned char r" << i << "[] = {";

@@ -2,17 +2,15 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/GameDialog.h"
 #include "platform/Resources.h"
 #include "platform/Store.h"
+#include "platform/web/LaterResources.h"
 #include "res/EmbeddedResources.h"
 #include "scores/HighScoreTable.h"
 
@@ -72,29 +70,9 @@ void WebApp::LaterResourcesArrived(std::vector<unsigned char> bytes)
     m_laterBytes = std::move(bytes);
     const std::span<const platform::ResourceEntry> embedded = EmbeddedResources();
     m_resources.assign(embedded.begin(), embedded.end());
-    const auto number = [](const unsigned char* p) {
-        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-    };
-    // Each: type, NUL, id, size, bytes; each fills the empty entry of its type and id.
-    std::span<const unsigned char> rest(m_laterBytes);
-    while (!rest.empty()) {
-        const auto end = std::find(rest.begin(), rest.end(), 0);
-        const auto typeLength = static_cast<std::size_t>(end - rest.begin());
-        if (end == rest.end() || rest.size() < typeLength + 9) break;
-        const std::string_view type(reinterpret_cast<const char*>(rest.data()), typeLength);
-        const std::uint32_t id = number(rest.data() + typeLength + 1);
-        const std::uint32_t size = number(rest.data() + typeLength + 5);
-        rest = rest.subspan(typeLength + 9);
-        if (rest.size() < size) break;
-        for (platform::ResourceEntry& entry : m_resources) {
-            if (entry.size == 0 && entry.id == id && type == entry.type) {
-                entry.data = rest.data();
-                entry.size = size;
-            }
-        }
-        rest = rest.subspan(size);
+    if (!platform::web::FillLaterResources(m_resources, m_laterBytes)) {
+        std::fputs("corvalen: the pictures fetched after the first frame are damaged\n", stderr);
     }
-    if (!rest.empty()) std::fputs("corvalen: the pictures fetched after the first frame are damaged\n", stderr);
     platform::InstallResources(m_resources);
     if (m_loop) m_loop->LetGo();
 }
