@@ -17,14 +17,15 @@
   var field = document.getElementById('name');
   var again = document.getElementById('again');
 
-  var windows = {};      // the game's windows by number: canvas, context, picture
+  var windows = {};      // the game's windows by number: canvas, context, size
   var mainWindow = null;
   var textWindow = null; // the window that takes typing, while one is open
   var scale = 1;         // device pixels a picture pixel
+  var laidOut = { width: 0, height: 0 };  // the picture size the last layout was for
   var textLimit = 0;
   var fieldText = '';
   var audio = null;
-  var waves = [];
+  var waves = [];        // the game's sounds: key (what the game plays), id, bytes once fetched
   var buffers = {};
   var playing = null;
 
@@ -74,6 +75,7 @@
     var height = mainWindow ? mainWindow.height : screen.height;
     var deviceWidth = document.documentElement.clientWidth * ratio;
     var deviceHeight = document.documentElement.clientHeight * ratio;
+    laidOut = { width: width, height: height };
     var fit = Math.min(deviceWidth / width, deviceHeight / height);
     scale = fit >= 1 ? Math.floor(fit) : fit;
     corvalen.scale = scale;
@@ -89,14 +91,53 @@
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       audio = new Context();
-      waves.forEach(function (wave) {
-        audio.decodeAudioData(wave.bytes.buffer).then(function (buffer) { buffers[wave.key] = buffer; },
-          function () {});
-      });
-      waves = [];
+      waves.forEach(decodeWave);
     }
     if (audio.state === 'suspended' && !playing) audio.resume().then(quiet, function () {});
   }
+
+  // A sound fetched and the audio context made: decoded once, for the game to play.
+  function decodeWave(wave) {
+    if (!audio || !wave.bytes) return;
+    var bytes = wave.bytes;
+    wave.bytes = null;
+    audio.decodeAudioData(bytes).then(function (buffer) { buffers[wave.key] = buffer; }, function () {});
+  }
+
+  // The sounds are files beside the page, asked for once the first frame is up, so that they
+  // do not hold it back.
+  function fetchWaves() {
+    waves.forEach(function (wave) {
+      fetch('sounds/' + wave.id + '.wav', { credentials: 'same-origin' }).then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        wave.bytes = bytes;
+        decodeWave(wave);
+      }).catch(function (error) {
+        console.warn('Corvalen: sound ' + wave.id + ' could not be loaded (' + error + ')');
+      });
+    });
+  }
+  corvalen.ready.then(fetchWaves);
+
+  // The pictures the first frame does not show come after it, and the game goes on once
+  // they are in (it waits for nothing meanwhile: its loop is held, input queues).
+  function fetchLaterPictures() {
+    fetch('pictures.bin', { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      var at = Module._malloc(bytes.byteLength);
+      Module.HEAPU8.set(new Uint8Array(bytes), at);
+      Module._corvalen_web_later_resources(at, bytes.byteLength);
+      Module._free(at);
+    }).catch(function (error) {
+      console.warn('Corvalen: pictures.bin could not be loaded (' + error + ')');
+      if (window.Module && Module.calledRun) Module._corvalen_web_later_resources(0, 0);
+    });
+  }
+  corvalen.ready.then(fetchLaterPictures);
 
   // Nothing plays: let the audio device rest.
   function quiet() {
@@ -181,15 +222,13 @@
       canvas.height = height;
       // Read back by the page's tests; a canvas kept in memory also suits a picture put by the CPU.
       var context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
-      var picture = context.createImageData(width, height);
-      var win = {
-        number: number, canvas: canvas, context: context, picture: picture,
-        pixels: new Uint32Array(picture.data.buffer), width: width, height: height
-      };
+      var win = { number: number, canvas: canvas, context: context, width: width, height: height };
       windows[number] = win;
       if (!mainWindow) {
         mainWindow = win;
-        layout();
+        // The page was laid out for a picture of the canvas's first size: the first frame
+        // need not wait for a layout again unless the game's differs.
+        if (width !== laidOut.width || height !== laidOut.height) layout();
       } else {
         stage.insertBefore(canvas, field);
       }
@@ -218,27 +257,15 @@
       if (win !== mainWindow) win.canvas.remove();
     },
 
-    // 0x00RRGGBB pixels of the game's picture into the canvas's RGBA, only the rectangles
-    // that changed.
-    present: function (number, heap, base, width, height, pitch, rects, rectBase, count) {
+    // The changed rectangles of the game's picture, already as R, G, B, A bytes in the
+    // game's memory: put from there, without a copy of the page's own.
+    present: function (number, memory, at, width, height, rects, rectBase, count) {
       var win = windows[number];
       if (!win) return;
-      var pixels = win.pixels;
+      var picture = new ImageData(new Uint8ClampedArray(memory, at, width * height * 4), width, height);
       for (var r = 0; r < count; ++r) {
-        var x0 = rects[rectBase + 4 * r];
-        var y0 = rects[rectBase + 4 * r + 1];
-        var w = Math.min(rects[rectBase + 4 * r + 2], win.width - x0);
-        var h = Math.min(rects[rectBase + 4 * r + 3], win.height - y0);
-        if (w <= 0 || h <= 0) continue;
-        for (var y = y0; y < y0 + h; ++y) {
-          var from = base + y * pitch + x0;
-          var to = y * win.width + x0;
-          for (var x = 0; x < w; ++x) {
-            var p = heap[from + x];
-            pixels[to + x] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
-          }
-        }
-        win.context.putImageData(win.picture, 0, 0, x0, y0, w, h);
+        var i = rectBase + 4 * r;
+        win.context.putImageData(picture, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
       }
       corvalen.frames += 1;
       if (corvalen.frames === 1) resolveReady();

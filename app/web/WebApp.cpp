@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <utility>
 #include <vector>
 
 #include "app/GameDialog.h"
-#include "controls/HelpDocument.h"
 #include "platform/Resources.h"
 #include "platform/Store.h"
+#include "platform/web/LaterResources.h"
 #include "res/EmbeddedResources.h"
 #include "scores/HighScoreTable.h"
 
@@ -39,15 +39,15 @@ bool WebApp::Start()
         return &*m_store;
     });
 
-    std::vector<std::span<const unsigned char>> waves;
+    // The sounds the page fetches, by the stand-ins the game plays them by.
+    std::vector<platform::web::WebBackend::Wave> waves;
     for (const platform::ResourceEntry& entry : EmbeddedResources()) {
-        if (std::string_view(entry.type) == "WAVE") waves.emplace_back(entry.data, entry.size);
+        if (std::string_view(entry.type) == "WAVE") waves.push_back({std::span(entry.data, entry.size), entry.id});
     }
     m_backend.SetWaves(waves);
     m_backend.SetTextLimit(static_cast<int>(HighScoreTable::kMaxNameBytes));
-    // The page serves the help document beside itself; the game looks for it in its current
-    // folder, so an empty file there stands for it (the document itself is never read).
-    std::ofstream(kHelpDocumentName).put('\n');
+    // The help document the game looks for in its current folder is answered by the page's
+    // file calls (PageFiles.cpp): the page serves it beside itself.
 
     m_window = std::make_unique<GameDialog>();
     if (!m_window->BeginModal()) {
@@ -58,8 +58,23 @@ bool WebApp::Start()
     }
     m_loop = std::make_unique<platform::web::WebLoop>(*m_window, [this](int result) { End(result); });
     m_backend.SetOnInput([this] { m_loop->Wake(); });
+    // The first frame, then nothing until the pictures it did not need have come.
     m_loop->Wake();
+    if (m_resources.empty()) m_loop->Hold();
     return true;
+}
+
+void WebApp::LaterResourcesArrived(std::vector<unsigned char> bytes)
+{
+    if (!m_resources.empty()) return;
+    m_laterBytes = std::move(bytes);
+    const std::span<const platform::ResourceEntry> embedded = EmbeddedResources();
+    m_resources.assign(embedded.begin(), embedded.end());
+    if (!platform::web::FillLaterResources(m_resources, m_laterBytes)) {
+        std::fputs("corvalen: the pictures fetched after the first frame are damaged\n", stderr);
+    }
+    platform::InstallResources(m_resources);
+    if (m_loop) m_loop->LetGo();
 }
 
 void WebApp::End(int result)

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "platform/Resources.h"
 #include "platform/web/LocalStorage.h"
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebLoop.h"
@@ -24,6 +26,12 @@ public:
     // when the window could not be made (said on the console).
     bool Start();
 
+    // The pictures the first frame does not show, as the page fetched them (pictures.bin,
+    // written by the resource embedder's --later): they join the game's resources and the
+    // loop, held since the first frame, goes on. Empty when the page could not fetch them
+    // (said on its console): the game goes on without them.
+    void LaterResourcesArrived(std::vector<unsigned char> bytes);
+
 private:
     void End(int result);
 
@@ -32,4 +40,6 @@ private:
     std::optional<platform::web::WebStore> m_store;
     std::unique_ptr<GameDialog> m_window;
     std::unique_ptr<platform::web::WebLoop> m_loop;
+    std::vector<unsigned char> m_laterBytes;            // what the page fetched, for good
+    std::vector<platform::ResourceEntry> m_resources;  // the embedded ones and those
 };

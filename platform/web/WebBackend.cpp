@@ -16,17 +16,15 @@ EM_JS(void, corvalen_page_open_window, (int window, int width, int height, int t
     CorvalenPage.openWindow(window, width, height, takesText != 0);
 });
 EM_JS(void, corvalen_page_close_window, (int window), { CorvalenPage.closeWindow(window); });
-EM_JS(void, corvalen_page_present, (int window, const std::uint32_t* pixels, int width, int height, int pitch,
-                                    const int* rects, int rectCount), {
-    CorvalenPage.present(window, HEAPU32, pixels >> 2, width, height, pitch, HEAP32, rects >> 2, rectCount);
+EM_JS(void, corvalen_page_present, (int window, const std::uint8_t* rgba, int width, int height, const int* rects,
+                                    int rectCount), {
+    CorvalenPage.present(window, HEAPU8.buffer, rgba, width, height, HEAP32, rects >> 2, rectCount);
 });
 EM_JS(double, corvalen_page_client_scale, (int window), { return CorvalenPage.deviceScale(window); });
 EM_JS(void, corvalen_page_set_waves, (const int* waves, int count), {
     var list = [];
     for (var i = 0; i < count; ++i) {
-        var at = HEAP32[(waves >> 2) + 2 * i];
-        var size = HEAP32[(waves >> 2) + 2 * i + 1];
-        list.push({ key: at, bytes: HEAPU8.slice(at, at + size) });
+        list.push({ key: HEAP32[(waves >> 2) + 2 * i], id: HEAP32[(waves >> 2) + 2 * i + 1] });
     }
     CorvalenPage.setWaves(list);
 });
@@ -59,20 +57,36 @@ public:
 
     void Present(const std::uint32_t* pixels, int width, int height, int pitch) override
     {
-        const int whole[4] = {0, 0, width, height};
-        corvalen_page_present(m_number, pixels, width, height, pitch, whole, 1);
-        m_backend.NoteFrameShown();
+        const PictureRect whole{0, 0, width, height};
+        PresentChanged(pixels, width, height, pitch, std::span(&whole, 1));
     }
 
     void PresentChanged(const std::uint32_t* pixels, int width, int height, int pitch,
                         std::span<const PictureRect> changed) override
     {
+        // The canvas takes R, G, B, A bytes: the changed rectangles are turned into that
+        // order here, where it is quick, and the page puts them straight from this memory.
+        m_rgba.resize(static_cast<std::size_t>(width) * height);
         m_rects.clear();
         for (const PictureRect& rect : changed) {
-            m_rects.insert(m_rects.end(), {rect.x, rect.y, rect.width, rect.height});
+            const int x0 = std::max(rect.x, 0);
+            const int y0 = std::max(rect.y, 0);
+            const int x1 = std::min(rect.x + rect.width, width);
+            const int y1 = std::min(rect.y + rect.height, height);
+            if (x0 >= x1 || y0 >= y1) continue;
+            for (int y = y0; y < y1; ++y) {
+                const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+                std::uint32_t* to = m_rgba.data() + static_cast<std::ptrdiff_t>(y) * width;
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint32_t p = from[x];
+                    // Little-endian: R in the lowest byte, opaque.
+                    to[x] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+                }
+            }
+            m_rects.insert(m_rects.end(), {x0, y0, x1 - x0, y1 - y0});
         }
-        corvalen_page_present(m_number, pixels, width, height, pitch, m_rects.data(),
-                              static_cast<int>(changed.size()));
+        corvalen_page_present(m_number, reinterpret_cast<const std::uint8_t*>(m_rgba.data()), width, height,
+                              m_rects.data(), static_cast<int>(m_rects.size() / 4));
         m_backend.NoteFrameShown();
     }
 
@@ -90,6 +104,7 @@ public:
 private:
     WebBackend& m_backend;
     int m_number;
+    std::vector<std::uint32_t> m_rgba;  // the picture as the canvas takes it
     std::vector<int> m_rects;
 };
 
@@ -227,12 +242,12 @@ void WebBackend::OpenDocument(const std::filesystem::path& path)
     corvalen_page_open_document(path.filename().string().c_str());
 }
 
-void WebBackend::SetWaves(std::span<const std::span<const unsigned char>> waves)
+void WebBackend::SetWaves(std::span<const Wave> waves)
 {
     std::vector<int> list;
-    for (const std::span<const unsigned char> wave : waves) {
-        list.push_back(static_cast<int>(reinterpret_cast<std::uintptr_t>(wave.data())));
-        list.push_back(static_cast<int>(wave.size()));
+    for (const Wave& wave : waves) {
+        list.push_back(static_cast<int>(reinterpret_cast<std::uintptr_t>(wave.standIn.data())));
+        list.push_back(static_cast<int>(wave.id));
     }
     corvalen_page_set_waves(list.data(), static_cast<int>(waves.size()));
 }

@@ -37,9 +37,15 @@ public:
     void PlayWave(std::span<const unsigned char> wave) override;
     void OpenDocument(const std::filesystem::path& path) override;
 
-    // The sounds the game may play: handed to Web Audio once, to be decoded as the first
-    // press lets the page make sound.
-    void SetWaves(std::span<const std::span<const unsigned char>> waves);
+    // The sounds the game may play: `standIn` is what the game plays (its resource, which
+    // in the page's build only stands for the sound), `id` names the file the page serves,
+    // sounds/ID.wav, fetched after the first frame and decoded once the first press lets the
+    // page make sound.
+    struct Wave {
+        std::span<const unsigned char> standIn;
+        unsigned id;
+    };
+    void SetWaves(std::span<const Wave> waves);
     // The longest text the dialogs that take typing keep, in characters: the page's text
     // field takes no more, so that it always shows what the dialog holds.
     void SetTextLimit(int characters);

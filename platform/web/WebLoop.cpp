@@ -40,6 +40,19 @@ void WebLoop::Wake()
     Run();
 }
 
+void WebLoop::Hold()
+{
+    m_held = true;
+    Cancel();
+}
+
+void WebLoop::LetGo()
+{
+    if (!m_held) return;
+    m_held = false;
+    Wake();
+}
+
 void WebLoop::OnFrame(void* self)
 {
     auto& loop = *static_cast<WebLoop*>(self);
@@ -56,7 +69,7 @@ void WebLoop::OnTimeout(void* self)
 
 void WebLoop::Run()
 {
-    if (m_done) return;
+    if (m_done || m_held) return;
     Cancel();
     m_running = true;
     const double start = emscripten_get_now();

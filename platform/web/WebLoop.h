@@ -24,6 +24,12 @@ public:
     // Turns now (from an event handler, or to start).
     void Wake();
 
+    // While held the loop does not turn: input queues, timers come due, and the loop takes
+    // them up when let go (the page holds it until what the game loads after its first
+    // frame has arrived). Letting go turns it at once.
+    void Hold();
+    void LetGo();
+
     // Whether a frame or a timeout is pending (nothing is while the page is idle).
     bool Scheduled() const { return m_frame != 0 || m_timeout != 0; }
 
@@ -42,6 +48,7 @@ private:
     bool m_running = false;
     bool m_wokenWhileRunning = false;
     bool m_done = false;
+    bool m_held = false;
 };
 
 }  // namespace platform::web

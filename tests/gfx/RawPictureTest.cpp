@@ -1,5 +1,6 @@
 // Pictures decoded ahead of time: each embedded PNG, decoded, written raw and read back,
-// gives exactly what decoding the PNG gives, and a damaged raw picture is refused whole.
+// gives exactly what decoding the PNG gives, in runs or as it is, and a damaged raw picture
+// is refused whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,9 +29,15 @@ Decoded Decode(std::span<const unsigned char> data)
     return out;
 }
 
+bool InRuns(const std::vector<unsigned char>& raw)
+{
+    return raw.size() > kRawPictureHeaderBytes && (raw[12] & kRawPictureRuns) != 0;
+}
+
 TEST(RawPictureTest, EveryEmbeddedPictureReadsBackAsItsPngDecodes)
 {
     int pictures = 0;
+    int inRuns = 0;
     for (const platform::ResourceEntry& entry : EmbeddedResources()) {
         if (std::string_view(entry.type) == "WAVE") continue;
         SCOPED_TRACE(std::string(entry.type) + " " + std::to_string(entry.id));
@@ -45,8 +52,50 @@ TEST(RawPictureTest, EveryEmbeddedPictureReadsBackAsItsPngDecodes)
         EXPECT_EQ(back.pixels, png.pixels);
         EXPECT_EQ(back.alpha, png.alpha);
         ++pictures;
+        if (InRuns(raw)) ++inRuns;
     }
     EXPECT_GT(pictures, 50);
+    // The art has long runs of one colour: most pictures are stored in runs.
+    EXPECT_GT(inRuns, pictures / 2);
+}
+
+// Runs and pixels as they are meet at their longest lengths (128 as they are, 129 in a run):
+// rows of each kind around those lengths, with and without an opacity plane, read back whole.
+TEST(RawPictureTest, RowsAroundTheLongestRunsReadBack)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t (*pixel)(int x);
+    };
+    const Case kinds[] = {
+        {"one colour", [](int) { return 0x00123456u; }},
+        {"every pixel new", [](int x) { return static_cast<std::uint32_t>(x * 7919); }},
+        {"pairs", [](int x) { return static_cast<std::uint32_t>(x / 2); }},
+        {"a run, then new pixels", [](int x) { return x < 130 ? 5u : static_cast<std::uint32_t>(x); }},
+        {"new pixels, then a run", [](int x) { return x < 129 ? static_cast<std::uint32_t>(x) + 1 : 0u; }},
+    };
+    for (const Case& kind : kinds) {
+        for (const int width : {1, 2, 3, 127, 128, 129, 130, 131, 258, 259}) {
+            for (const bool seeThrough : {false, true}) {
+                SCOPED_TRACE(std::string(kind.what) + ", width " + std::to_string(width) +
+                             (seeThrough ? ", opacity" : ""));
+                std::vector<std::uint32_t> pixels;
+                std::vector<std::uint8_t> alpha;
+                for (int x = 0; x < width; ++x) {
+                    pixels.push_back(kind.pixel(x));
+                    alpha.push_back(seeThrough ? static_cast<std::uint8_t>(x % 3 == 0 ? 0 : x / 5) : 255);
+                }
+                const std::vector<unsigned char> raw = EncodeRawPicture(width, 1, pixels, alpha);
+                const Decoded back = Decode(raw);
+                ASSERT_TRUE(back.ok);
+                EXPECT_EQ(back.width, width);
+                EXPECT_EQ(back.height, 1);
+                EXPECT_EQ(back.pixels, pixels);
+                EXPECT_EQ(back.alpha, alpha);
+                EXPECT_LE(raw.size(), kRawPictureHeaderBytes + width * (seeThrough ? 4u : 3u));
+            }
+        }
+    }
 }
 
 TEST(RawPictureTest, OpacityPlaneIsKeptOnlyWhenSomePixelIsNotOpaque)
@@ -71,8 +120,14 @@ TEST(RawPictureTest, DamagedPicturesAreRefusedWithEmptyOutputs)
     const std::vector<unsigned char> good =
         EncodeRawPicture(2, 2, std::vector<std::uint32_t>{1, 2, 3, 4}, std::vector<std::uint8_t>{0, 255, 255, 255});
     ASSERT_TRUE(Decode(good).ok);
-    const auto withByte = [&](std::size_t at, unsigned char value) {
-        std::vector<unsigned char> bad = good;
+    ASSERT_FALSE(InRuns(good));
+    // Four pixels of one colour and opacity: one run in each plane, a pixel after each byte.
+    const std::vector<unsigned char> runs =
+        EncodeRawPicture(4, 1, std::vector<std::uint32_t>(4, 7u), std::vector<std::uint8_t>(4, 9));
+    ASSERT_TRUE(InRuns(runs));
+    ASSERT_EQ(runs.size(), kRawPictureHeaderBytes + 4 + 2);
+    ASSERT_TRUE(Decode(runs).ok);
+    const auto withByte = [](std::vector<unsigned char> bad, std::size_t at, unsigned char value) {
         bad[at] = value;
         return bad;
     };
@@ -86,10 +141,16 @@ TEST(RawPictureTest, DamagedPicturesAreRefusedWithEmptyOutputs)
         {"one byte short", std::vector<unsigned char>(good.begin(), good.end() - 1)},
         {"one byte over", [&] { auto d = good; d.push_back(0); return d; }()},
         {"cut inside the header", std::vector<unsigned char>(good.begin(), good.begin() + 6)},
-        {"no width", withByte(4, 0)},
-        {"no height", withByte(8, 0)},
-        {"unknown flag", withByte(12, 0x03)},
-        {"no opacity flag, opacity bytes still there", withByte(12, 0)},
+        {"no width", withByte(good, 4, 0)},
+        {"no height", withByte(good, 8, 0)},
+        {"unknown flag", withByte(good, 12, 0x04)},
+        {"no opacity flag, opacity bytes still there", withByte(good, 12, 0)},
+        {"a run past the end of its plane", withByte(runs, kRawPictureHeaderBytes, 131)},
+        {"runs a pixel short of their plane", withByte(runs, kRawPictureHeaderBytes, 129)},
+        {"pixels as they are past the end of their plane", withByte(runs, kRawPictureHeaderBytes, 4)},
+        {"runs cut inside the last", std::vector<unsigned char>(runs.begin(), runs.end() - 1)},
+        {"runs without the opacity plane", std::vector<unsigned char>(runs.begin(), runs.end() - 2)},
+        {"a byte after the last run", [&] { auto d = runs; d.push_back(0); return d; }()},
         {"wider than a surface may be, of the right length for it",
          EncodeRawPicture(tooWide, 1, std::vector<std::uint32_t>(tooWide, 0u), {})},
     };
