@@ -317,7 +317,6 @@ bool ThreadPresenter::Draw(const std::uint32_t* pixels, int width, int height, i
 bool ThreadPresenter::DrawChanged(const std::uint32_t* pixels, int width, int height, int pitch,
                                   std::span<const PictureRect> changed)
 {
-    if (changed.empty()) return Post(pixels, width, height, pitch, {});
     return Post(pixels, width, height, pitch, changed);
 }
 

@@ -18,8 +18,8 @@ namespace platform::sdl {
 
 class ThreadPresenter final : public Presenter {
 public:
-    // Whether frames go through the thread: CORVALEN_PRESENT_THREAD "0" turns it off, "1" on;
-    // unset, the built-in default.
+    // Whether frames go through the thread, by the value of CORVALEN_PRESENT_THREAD: "0" off,
+    // any other value on; unset or empty, the built-in default (on).
     static bool Wanted(const char* setting);
 
     // `fallback` itself when the window is not on SDL's x11 driver or Xlib's shared-memory

@@ -161,12 +161,13 @@ TEST(FrameMailbox, TheWholePictureAgainWhenTheWindowNeedsIt)
         int width;
         bool noParts;
         bool request;
+        bool whole;  // what the take after it is
     } cases[] = {
-        {"nothing new", 10, 10, kW, false, false},
-        {"repaint asked", 10, 10, kW, false, true},
-        {"output resized", 30, 10, kW, false, false},
-        {"picture resized", 10, 10, kW - 4, false, false},
-        {"no parts given", 10, 10, kW, true, false},
+        {"nothing new", 10, 10, kW, false, false, false},
+        {"repaint asked", 10, 10, kW, false, true, true},
+        {"output resized", 30, 10, kW, false, false, true},
+        {"picture resized", 10, 10, kW - 4, false, false, true},
+        {"no parts given", 10, 10, kW, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,11 +181,10 @@ TEST(FrameMailbox, TheWholePictureAgainWhenTheWindowNeedsIt)
         box.Post(next.data(), c.width, kH, kW, c.noParts ? std::span<const PictureRect>() : std::span(&part, 1),
                  c.outW, c.outH);
         ASSERT_TRUE(box.Take(frame));
-        const bool expectWhole = std::string(c.name) != "nothing new";
-        EXPECT_EQ(frame.whole, expectWhole);
+        EXPECT_EQ(frame.whole, c.whole);
         EXPECT_EQ(frame.width, c.width);
         EXPECT_EQ(frame.outputWidth, c.outW);
-        if (expectWhole) {
+        if (c.whole) {
             EXPECT_TRUE(frame.changed.empty());
             for (int y = 0; y < kH; ++y) {
                 for (int x = 0; x < c.width; ++x) ASSERT_EQ(frame.pixels[y * c.width + x], next[y * kW + x]);
