@@ -5,6 +5,7 @@
 
 #include "platform/sdl/NearestScaler.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/ThreadPresenter.h"
 
 namespace platform::sdl {
 namespace {
@@ -112,6 +113,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(SdlBackend& backend, const WindowDe
     } else {
         window->m_presenter = SurfacePresenter::Create(window->m_window.get());
         if (window->m_presenter == nullptr && !window->FallBackToRenderer(SDL_GetError(), error)) return nullptr;
+        // The first frames still go straight into the framebuffer, until the thread is ready.
+        if (!window->m_onRenderer && ThreadPresenter::Wanted(SDL_getenv("CORVALEN_PRESENT_THREAD"))) {
+            window->m_presenter = ThreadPresenter::Wrap(window->m_window.get(), std::move(window->m_presenter));
+        }
     }
     return window;
 }

@@ -19,4 +19,9 @@ void InstallXErrorGuard();
 // requests never name a window of its own that it has destroyed itself.
 void ExpectWindowMayVanish(unsigned long window);
 
+// Every other error on the X connection `display` (a Display*) is counted instead of handed
+// on while `counting`: a connection of the game's own, which gives up on its first error.
+void CountErrorsOf(const void* display, bool counting);
+unsigned long CountedErrors(const void* display);
+
 }  // namespace platform::sdl

@@ -20,6 +20,7 @@
 #include "platform/Dialog.h"
 #include "platform/Timers.h"
 #include "platform/sdl/SdlBackend.h"
+#include "tests/sdl/PrivateXvfb.h"
 
 namespace {
 
@@ -28,53 +29,6 @@ using platform::Message;
 using platform::MessageType;
 using platform::sdl::Gamepads;
 using platform::sdl::SdlBackend;
-
-// A private Xvfb for the one test that needs SDL's real wait: its dummy video driver has
-// none and polls whatever the pads do.
-class PrivateXvfb {
-public:
-    PrivateXvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        while (poll(&wait, 1, 20000) > 0) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) m_name = ":" + number;
-    }
-    ~PrivateXvfb()
-    {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    PrivateXvfb(const PrivateXvfb&) = delete;
-    PrivateXvfb& operator=(const PrivateXvfb&) = delete;
-
-    // ":N", empty when Xvfb did not come up.
-    const std::string& Name() const { return m_name; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_name;
-};
 
 class GamepadsTest : public ::testing::Test {
 protected:
