@@ -2,6 +2,7 @@
 // platform layer: the clock, windows that show a picture, outside input, sound, documents.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,17 @@ struct PictureRect {
     int width = 0;
     int height = 0;
     bool operator==(const PictureRect&) const = default;
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    // The part of it inside a picture of `pictureWidth` x `pictureHeight` (empty when none).
+    PictureRect ClippedTo(int pictureWidth, int pictureHeight) const
+    {
+        const int left = std::clamp(x, 0, pictureWidth);
+        const int right = std::clamp(x + width, left, pictureWidth);
+        const int top = std::clamp(y, 0, pictureHeight);
+        const int bottom = std::clamp(y + height, top, pictureHeight);
+        return PictureRect{left, top, right - left, bottom - top};
+    }
 };
 
 // A top-level window that shows one logical picture, scaled to fit.

@@ -66,12 +66,8 @@ void FrameMailbox::Post(const std::uint32_t* pixels, int width, int height, int 
         // Whatever is clipped away or empty changes nothing.
         bool any = false;
         for (const PictureRect& rect : changed) {
-            const int left = std::clamp(rect.x, 0, width);
-            const int right = std::clamp(rect.x + rect.width, left, width);
-            const int top = std::clamp(rect.y, 0, height);
-            const int bottom = std::clamp(rect.y + rect.height, top, height);
-            if (left == right || top == bottom) continue;
-            const PictureRect clipped{left, top, right - left, bottom - top};
+            const PictureRect clipped = rect.ClippedTo(width, height);
+            if (clipped.Empty()) continue;
             CopyRows(pixels, pitch, m_pixels.data(), width, clipped);
             if (!m_whole) AddRect(clipped);
             any = true;

@@ -122,16 +122,13 @@ bool SurfacePresenter::DrawChanged(const std::uint32_t* pixels, int width, int h
     const int outPitch = surface->pitch / 4;
     m_update.clear();
     for (const PictureRect& rect : changed) {
-        const int left = std::clamp(rect.x, 0, width);
-        const int right = std::clamp(rect.x + rect.width, left, width);
-        const int top = std::clamp(rect.y, 0, height);
-        const int bottom = std::clamp(rect.y + rect.height, top, height);
-        if (left == right || top == bottom) continue;
-        ScaleNearest(pixels + static_cast<std::ptrdiff_t>(top) * pitch + left, right - left, bottom - top, pitch,
-                     origin + static_cast<std::ptrdiff_t>(top) * place.scale * outPitch + left * place.scale,
+        const PictureRect part = rect.ClippedTo(width, height);
+        if (part.Empty()) continue;
+        ScaleNearest(pixels + static_cast<std::ptrdiff_t>(part.y) * pitch + part.x, part.width, part.height, pitch,
+                     origin + static_cast<std::ptrdiff_t>(part.y) * place.scale * outPitch + part.x * place.scale,
                      outPitch, place.scale);
-        m_update.push_back(SDL_Rect{place.x + left * place.scale, place.y + top * place.scale,
-                                    (right - left) * place.scale, (bottom - top) * place.scale});
+        m_update.push_back(SDL_Rect{place.x + part.x * place.scale, place.y + part.y * place.scale,
+                                    part.width * place.scale, part.height * place.scale});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     m_partial = true;
