@@ -7,6 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh" "$@"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-system.supp"
 ctest --test-dir "$CORVALEN_BUILD_DIR" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 ./scripts/web.sh --build-only
