@@ -1,7 +1,9 @@
 // The first look of the game, as a player sees it on a first run.
 #include "tests/e2e/E2eTest.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -12,7 +14,17 @@ TEST_F(E2eTest, StartScreenShowsScoreLevelAndDefaultBestInExactPixels)
 {
     StartGame();
     ASSERT_TRUE(Ok()) << "no game window\n" << m_game.Stderr();
-    const Image shot = Shot();
+    // The best score fills the Highest box once the lists are read, after the first frame and
+    // its loading in parts; on a loaded machine (the sanitizers) the picture may rest a while
+    // before that. A picture that never comes still fails below.
+    Image golden;
+    ASSERT_TRUE(LoadPng(std::filesystem::path(CORVALEN_TEST_DATA) / "start_screen.png", golden));
+    Image shot = Shot();
+    std::string where;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (CountMismatches(golden, shot, shot, where) != 0 && std::chrono::steady_clock::now() < deadline) {
+        shot = WaitStill(std::chrono::milliseconds(300));
+    }
     // Under Xvfb's 1024 x 768 screen the largest whole scale that fits is 2.
     EXPECT_EQ(shot.width, 480);
     EXPECT_EQ(shot.height, 640);
