@@ -8,7 +8,8 @@
 #
 # Defaults: build/app/corvalen, 600 swaps (the real window plays about one a second, so 600 is
 # a ten-minute game); "stalls" leaves out the wake-up spells and plays the swaps alone. Sound
-# goes to SDL's dummy audio driver unless SDL_AUDIODRIVER says otherwise.
+# goes to SDL's dummy audio driver unless SDL_AUDIODRIVER says otherwise. CORVALEN_STALL_LOG=each
+# has every stall said with its times, to be found in a trace of the scheduler taken beside.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ work=$(mktemp -d)
 end_at_exit
 
 start_private_xvfb "$work" 1280x1024x24
-(cd "$(dirname "$game")" && CORVALEN_STALL_LOG=1 exec "$game") 2> "$work/game.err" &
+(cd "$(dirname "$game")" && CORVALEN_STALL_LOG=${CORVALEN_STALL_LOG:-1} exec "$game") 2> "$work/game.err" &
 game_pid=$!
 find_game_window
 wakeups() {  # voluntary + involuntary switches of every thread so far
