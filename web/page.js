@@ -2,7 +2,7 @@
 // the game, Web Audio, the help document, and "Play again" once the game has ended. The
 // game (corvalen.js) calls CorvalenPage; the page calls the game's exported functions.
 // What tests may rely on: the game's canvas is #screen, the name field #name, the button
-// #again; window.corvalen is { ready: a promise kept once the first frame is put, frames:
+// #again (both in the document once the first frame is put); window.corvalen is { ready: a promise kept once the first frame is put, frames:
 // the frames put so far, scale: device pixels a picture pixel }, and nothing else.
 'use strict';
 
@@ -14,8 +14,10 @@
 
   var stage = document.getElementById('stage');
   var screen = document.getElementById('screen');
-  var field = document.getElementById('name');
-  var again = document.getElementById('again');
+  // Taken out of their template now and put into the document after the first frame.
+  var later = document.getElementById('later').content;
+  var field = later.getElementById('name');
+  var again = later.getElementById('again');
 
   var windows = {};      // the game's windows by number: canvas, context, size
   var mainWindow = null;
@@ -73,8 +75,10 @@
     var ratio = window.devicePixelRatio || 1;
     var width = mainWindow ? mainWindow.width : screen.width;
     var height = mainWindow ? mainWindow.height : screen.height;
-    var deviceWidth = document.documentElement.clientWidth * ratio;
-    var deviceHeight = document.documentElement.clientHeight * ratio;
+    // The window's own size, which needs no layout (the document's client size would force
+    // one while the page is still being parsed); nothing scrolls, so they are the same.
+    var deviceWidth = window.innerWidth * ratio;
+    var deviceHeight = window.innerHeight * ratio;
     laidOut = { width: width, height: height };
     var fit = Math.min(deviceWidth / width, deviceHeight / height);
     scale = fit >= 1 ? Math.floor(fit) : fit;
@@ -138,6 +142,11 @@
     });
   }
   corvalen.ready.then(fetchLaterPictures);
+  function attachLater() {
+    if (!field.parentNode || field.parentNode === later) stage.appendChild(field);
+    if (!again.parentNode || again.parentNode === later) document.body.appendChild(again);
+  }
+  corvalen.ready.then(attachLater);
 
   // Nothing plays: let the audio device rest.
   function quiet() {
@@ -230,7 +239,7 @@
         // need not wait for a layout again unless the game's differs.
         if (width !== laidOut.width || height !== laidOut.height) layout();
       } else {
-        stage.insertBefore(canvas, field);
+        stage.insertBefore(canvas, field.parentNode === stage ? field : null);
       }
       listen(win);
       if (takesText) {
@@ -306,6 +315,7 @@
 
     gameEnded: function () {
       ended = true;
+      attachLater();  // a game that ended before its first frame
       again.hidden = false;
       again.focus();
     }
