@@ -23,7 +23,6 @@
   var mainWindow = null;
   var textWindow = null; // the window that takes typing, while one is open
   var scale = 1;         // device pixels a picture pixel
-  var laidOut = { width: 0, height: 0 };  // the picture size the last layout was for
   var textLimit = 0;
   var fieldText = '';
   var audio = null;
@@ -79,7 +78,6 @@
     // one while the page is still being parsed); nothing scrolls, so they are the same.
     var deviceWidth = window.innerWidth * ratio;
     var deviceHeight = window.innerHeight * ratio;
-    laidOut = { width: width, height: height };
     var fit = Math.min(deviceWidth / width, deviceHeight / height);
     scale = fit >= 1 ? Math.floor(fit) : fit;
     corvalen.scale = scale;
@@ -222,7 +220,9 @@
     query.addEventListener('change', changed);
   }
   watchRatio();
-  layout();
+  // The first layout waits for the game's first window: read in the middle of the parse, the
+  // window's size would make the browser lay out a document it lays out again anyway; by the
+  // time the game runs, the browser has laid it out on its own.
 
   window.CorvalenPage = {
     openWindow: function (number, width, height, takesText) {
@@ -235,9 +235,7 @@
       windows[number] = win;
       if (!mainWindow) {
         mainWindow = win;
-        // The page was laid out for a picture of the canvas's first size: the first frame
-        // need not wait for a layout again unless the game's differs.
-        if (width !== laidOut.width || height !== laidOut.height) layout();
+        layout();
       } else {
         stage.insertBefore(canvas, field.parentNode === stage ? field : null);
       }
