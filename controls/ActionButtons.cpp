@@ -33,8 +33,7 @@ bool AboutButton::OnMouseDown(std::int32_t x, std::int32_t y)
 
 HelpButton::HelpButton(ControlsHost& host, Rect rect, std::uint32_t normalImage, std::uint32_t pressedImage,
                        bool visible, bool keyed, ColorRef colorKey)
-    : ImageButton(host, rect, normalImage, pressedImage, visible, keyed, colorKey),
-      m_installedFolders(InstalledHelpFolders())
+    : ImageButton(host, rect, normalImage, pressedImage, visible, keyed, colorKey)
 {
 }
 
@@ -43,11 +42,12 @@ bool HelpButton::OnMouseDown(std::int32_t x, std::int32_t y)
     if (!ImageButton::OnMouseDown(x, y)) return false;
     Host().RenderFrame(false);
     HoldPress(50, [this] {
+        if (!m_installedFolders) m_installedFolders = InstalledHelpFolders();
         // The path goes to the platform as one value; no command line is ever built from it.
-        if (const auto document = FindHelpDocument(m_installedFolders)) {
+        if (const auto document = FindHelpDocument(*m_installedFolders)) {
             platform::OpenDocument(*document);
         } else {
-            platform::ReportUnopenedDocument(kHelpDocumentName, MissingHelpDocumentReason(m_installedFolders));
+            platform::ReportUnopenedDocument(kHelpDocumentName, MissingHelpDocumentReason(*m_installedFolders));
         }
     });
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "controls/ImageButton.h"
@@ -34,8 +35,9 @@ public:
                bool keyed, ColorRef colorKey);
     bool OnMouseDown(std::int32_t x, std::int32_t y) override;
 
-    // Tried after the current folder; tests replace them.
-    std::vector<std::filesystem::path> m_installedFolders;
+    // Tried after the current folder: found where the game is installed at the first press
+    // (nothing before the first frame needs them); tests set them.
+    std::optional<std::vector<std::filesystem::path>> m_installedFolders;
 };
 
 class HighScoreButton : public ImageButton {

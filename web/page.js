@@ -2,7 +2,7 @@
 // the game, Web Audio, the help document, and "Play again" once the game has ended. The
 // game (corvalen.js) calls CorvalenPage; the page calls the game's exported functions.
 // What tests may rely on: the game's canvas is #screen, the name field #name, the button
-// #again; window.corvalen is { ready: a promise kept once the first frame is put, frames:
+// #again (both in the document once the first frame is put); window.corvalen is { ready: a promise kept once the first frame is put, frames:
 // the frames put so far, scale: device pixels a picture pixel }, and nothing else.
 'use strict';
 
@@ -14,14 +14,15 @@
 
   var stage = document.getElementById('stage');
   var screen = document.getElementById('screen');
-  var field = document.getElementById('name');
-  var again = document.getElementById('again');
+  // Taken out of their template now and put into the document after the first frame.
+  var later = document.getElementById('later').content;
+  var field = later.getElementById('name');
+  var again = later.getElementById('again');
 
   var windows = {};      // the game's windows by number: canvas, context, size
   var mainWindow = null;
   var textWindow = null; // the window that takes typing, while one is open
   var scale = 1;         // device pixels a picture pixel
-  var laidOut = { width: 0, height: 0 };  // the picture size the last layout was for
   var textLimit = 0;
   var fieldText = '';
   var audio = null;
@@ -73,9 +74,10 @@
     var ratio = window.devicePixelRatio || 1;
     var width = mainWindow ? mainWindow.width : screen.width;
     var height = mainWindow ? mainWindow.height : screen.height;
-    var deviceWidth = document.documentElement.clientWidth * ratio;
-    var deviceHeight = document.documentElement.clientHeight * ratio;
-    laidOut = { width: width, height: height };
+    // The window's own size, which needs no layout (the document's client size would force
+    // one while the page is still being parsed); nothing scrolls, so they are the same.
+    var deviceWidth = window.innerWidth * ratio;
+    var deviceHeight = window.innerHeight * ratio;
     var fit = Math.min(deviceWidth / width, deviceHeight / height);
     scale = fit >= 1 ? Math.floor(fit) : fit;
     corvalen.scale = scale;
@@ -138,6 +140,11 @@
     });
   }
   corvalen.ready.then(fetchLaterPictures);
+  function attachLater() {
+    if (!field.parentNode || field.parentNode === later) stage.appendChild(field);
+    if (!again.parentNode || again.parentNode === later) document.body.appendChild(again);
+  }
+  corvalen.ready.then(attachLater);
 
   // Nothing plays: let the audio device rest.
   function quiet() {
@@ -213,7 +220,9 @@
     query.addEventListener('change', changed);
   }
   watchRatio();
-  layout();
+  // The first layout waits for the game's first window: read in the middle of the parse, the
+  // window's size would make the browser lay out a document it lays out again anyway; by the
+  // time the game runs, the browser has laid it out on its own.
 
   window.CorvalenPage = {
     openWindow: function (number, width, height, takesText) {
@@ -226,11 +235,9 @@
       windows[number] = win;
       if (!mainWindow) {
         mainWindow = win;
-        // The page was laid out for a picture of the canvas's first size: the first frame
-        // need not wait for a layout again unless the game's differs.
-        if (width !== laidOut.width || height !== laidOut.height) layout();
+        layout();
       } else {
-        stage.insertBefore(canvas, field);
+        stage.insertBefore(canvas, field.parentNode === stage ? field : null);
       }
       listen(win);
       if (takesText) {
@@ -306,6 +313,7 @@
 
     gameEnded: function () {
       ended = true;
+      attachLater();  // a game that ended before its first frame
       again.hidden = false;
       again.focus();
     }

@@ -280,7 +280,8 @@ TEST(KeyboardTest, KeysThatPressAControl)
          }},
         {"F1 opens the help document",
          [](Game& g) {
-             g.Window().Controls().m_helpButton->m_installedFolders = {CORVALEN_SOURCE_DIR "/res/help"};
+             g.Window().Controls().m_helpButton->m_installedFolders =
+                 std::vector<std::filesystem::path>{CORVALEN_SOURCE_DIR "/res/help"};
              Tap(g, GameKey::Help);
          },
          [](Game& g) {
