@@ -1,10 +1,13 @@
 // The page's high score store: the Store interface on the browser's storage, one item a key
 // ("corvalen/" and the key's path) holding all its values as text. Every read goes to the
-// storage, so a list another tab wrote is seen at once; a unit of writes reads each key it
-// touches once, fresh, and writes it back whole at its end, in the same turn of the page's
-// script (nothing of another tab's script runs between), so two tabs ending games lose
-// nothing. Storage that is refused or full gives a store in memory for the rest of the
-// page's life (seeded with what could still be read), and one line that says so.
+// storage, so a list another tab wrote is seen as soon as the browser has carried it here; a
+// unit of writes reads each key it touches once, fresh, and writes it back whole at its end,
+// in the same turn of the page's script, so games ended one after the other in two tabs lose
+// nothing. The browser carries one tab's writes to another's storage asynchronously, so two
+// entries confirmed in two tabs within the same few milliseconds could still lose one; only
+// transactions across tabs (IndexedDB's) would close that. Storage that is refused or full
+// gives a store in memory for the rest of the page's life (seeded with what could still be
+// read), and one line that says so.
 #pragma once
 
 #include <cstdint>
