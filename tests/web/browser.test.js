@@ -53,10 +53,12 @@ function expectGolden(name, shot, reference = shot) {
 }
 
 // A fresh browser context (its own storage) with the page open at its first frame; the
-// console must hold only the expected lines when `body` is done.
-async function withPage(body, options = {}, initScript = null) {
+// console must hold only the expected lines when `body` is done. `prepare` gets the context
+// before the page opens (to route its requests).
+async function withPage(body, options = {}, initScript = null, prepare = null) {
   const context = await browser.newContext({ viewport: { width: 480, height: 720 }, ...options });
   if (initScript) await context.addInitScript(initScript);
+  if (prepare) await prepare(context);
   try {
     const page = await context.newPage();
     const game = new Game(page);
@@ -206,6 +208,24 @@ describe('swaps', () => {
       await game.click(cellCentre(move[1]));
       await expectSwapStood(game, before);
     });
+  });
+
+  test('pictures that cannot be fetched after the first frame are said in one line, and the game plays on', async () => {
+    await withPage(async (game) => {
+      const before = await readyBoard(game);
+      const { move } = swapsFor(before.kinds);
+      assert.ok(move, 'the first board has no move');
+      await game.click(cellCentre(move[0]));
+      await game.click(cellCentre(move[1]));
+      await expectSwapStood(game, before);
+      // The browser's own line for the refused request, and the game's one line, in either order.
+      const said = game.unexpectedConsole();
+      assert.equal(said.length, 2, said.join('\n'));
+      assert.ok(said.some((line) => /^error: Failed to load resource: net::ERR_FAILED$/.test(line)), said.join('\n'));
+      assert.ok(said.some((line) => /^warning: Corvalen: pictures\.bin could not be loaded \(.+\)$/.test(line)),
+        said.join('\n'));
+      game.console = [];
+    }, {}, null, (context) => context.route('**/pictures.bin', (route) => route.abort()));
   });
 
   test('a swap that forms no pattern slides back and leaves the screen as it was', async () => {
