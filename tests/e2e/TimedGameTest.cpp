@@ -4,7 +4,6 @@
 #include "tests/e2e/TimedGameTest.h"
 
 #include <sys/stat.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,23 +12,6 @@
 
 namespace e2e {
 namespace {
-
-// The clock the game's own time comes from (SDL counts from the raw monotonic clock). The
-// steady clock is slewed while the system's time is being corrected, and then parts from the
-// game's by percents: timings held against the game's are taken on the game's clock.
-struct GameSideClock {
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<GameSideClock>;
-    static constexpr bool is_steady = true;
-    static time_point now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC_RAW, &t);
-        return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
-    }
-};
 
 // The green columns of the time bar on its middle row.
 int BarLength(const Image& logical)
@@ -75,11 +57,11 @@ TEST_F(TimedGameTest, AtEightTimesTheClockRateLevel3RunsOutInAnEighthOfItsTime)
     ASSERT_TRUE(Ok()) << m_game.Stderr();
     Click(kLevelTab);
     WaitStill();
-    const auto asked = GameSideClock::now();
+    const auto asked = std::chrono::steady_clock::now();
     Click(kLevel3Button);
     bool timeUp = false;
     ASSERT_FALSE(WaitGameOver(60s, timeUp, 20ms).pixels.empty()) << "the game did not end";
-    const auto took = GameSideClock::now() - asked;
+    const auto took = std::chrono::steady_clock::now() - asked;
     EXPECT_TRUE(timeUp);
     // Without a point the half-full bar lasts 21 ticks of 1.5 s: 31.5 s of the game's time,
     // 3.9 s of real time at this rate.
@@ -121,18 +103,18 @@ TEST_F(TimedGameTest, HintShowsTheSearchedMoveAfterThirtySecondsOfRealTime)
     ASSERT_TRUE(Ok()) << m_game.Stderr();
     // Level 2: a new game starts the hint timer, and the bar's ticks redraw every 1.5 s.
     StartLevel(kLevel2Button);
-    const auto started = GameSideClock::now();
+    const auto started = std::chrono::steady_clock::now();
     const BoardKinds kinds = Board(WaitStill(500ms, {kTimeBar}));
     const auto move = BoardReader::FindMove(kinds);
     ASSERT_TRUE(move) << "the board has no move";
-    std::this_thread::sleep_for(28s - (GameSideClock::now() - started));
+    std::this_thread::sleep_until(started + 28s);
     EXPECT_EQ(Board(Shot()), kinds) << "something changed on the board before 30 s";
     BoardKinds shown = kinds;
-    while (shown == kinds && GameSideClock::now() < started + 35s) {
+    while (shown == kinds && std::chrono::steady_clock::now() < started + 35s) {
         std::this_thread::sleep_for(100ms);
         shown = Board(Shot());
     }
-    const auto after = GameSideClock::now() - started;
+    const auto after = std::chrono::steady_clock::now() - started;
     EXPECT_GE(after, 29s);
     EXPECT_LE(after, 33s) << "the hint came late";
     // The two cells of the move are highlighted, nothing else changed.
