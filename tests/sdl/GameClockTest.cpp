@@ -82,17 +82,6 @@ TEST(GameClockWait, RealWaitsAreTheGamesTimeByTheRateRoundedUp)
     }
 }
 
-// Real time read from the counter SDL's ticks come from. The C++ steady clock is another
-// clock (CLOCK_MONOTONIC, which time synchronisation slews; SDL reads the raw one): on a
-// machine whose clock is being corrected the two part by more than a millisecond in 100.
-std::chrono::nanoseconds SdlRealNow()
-{
-    const Uint64 count = SDL_GetPerformanceCounter();
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    return std::chrono::nanoseconds(static_cast<std::int64_t>(count / frequency * 1'000'000'000ULL +
-                                                              count % frequency * 1'000'000'000ULL / frequency));
-}
-
 // The backend on SDL's dummy drivers, with CORVALEN_CLOCK_RATE set while it is made.
 class FastClockBackend : public ::testing::Test {
 protected:
@@ -117,18 +106,17 @@ protected:
 TEST_F(FastClockBackend, TickCountRunsByTheRate)
 {
     ASSERT_EQ(m_backend->Clock().Rate(), kRate);
-    const auto outerStart = SdlRealNow();
+    using Clock = std::chrono::steady_clock;
+    const auto outerStart = Clock::now();
     const std::uint32_t before = m_backend->TickCount();
-    const auto innerStart = SdlRealNow();
+    const auto innerStart = Clock::now();
     SDL_Delay(50);
-    const auto innerEnd = SdlRealNow();
+    const auto innerEnd = Clock::now();
     const std::uint32_t after = m_backend->TickCount();
-    const auto outerEnd = SdlRealNow();
+    const auto outerEnd = Clock::now();
     // Between the two readings went at least the inner real span and at most the outer one,
     // each give or take the millisecond that SDL's ticks count in.
-    const auto ms = [](std::chrono::nanoseconds d) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-    };
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     EXPECT_GE(static_cast<long long>(after - before), kRate * (ms(innerEnd - innerStart) - 1));
     EXPECT_LE(static_cast<long long>(after - before), kRate * (ms(outerEnd - outerStart) + 2));
 }
@@ -148,11 +136,11 @@ TEST_F(FastClockBackend, SleepAndTheTimeoutOfAWaitForInputTakeTheGamesTime)
     };
     for (const GameWait& w : waits) {
         SCOPED_TRACE(w.name);
-        const auto start = SdlRealNow();
+        const auto start = std::chrono::steady_clock::now();
         const std::uint32_t before = m_backend->TickCount();
         w.wait(*m_backend, kGameMs);
         const std::uint32_t gone = m_backend->TickCount() - before;
-        const auto real = SdlRealNow() - start;
+        const auto real = std::chrono::steady_clock::now() - start;
         EXPECT_GE(gone, kGameMs) << "the wait ended before its time on the game's clock";
         EXPECT_GE(real, std::chrono::milliseconds(kGameMs / kRate) - std::chrono::milliseconds(1));
         // A wait that ignored the rate would take all of 1.6 s (give or take SDL's millisecond).
