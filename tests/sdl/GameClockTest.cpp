@@ -142,7 +142,11 @@ TEST_F(FastClockBackend, SleepAndTheTimeoutOfAWaitForInputTakeTheGamesTime)
         const std::uint32_t gone = m_backend->TickCount() - before;
         const auto real = std::chrono::steady_clock::now() - start;
         EXPECT_GE(gone, kGameMs) << "the wait ended before its time on the game's clock";
-        EXPECT_GE(real, std::chrono::milliseconds(kGameMs / kRate) - std::chrono::milliseconds(1));
+        // SDL's ticks read a millisecond high for part of every second (while the clock's
+        // nanoseconds trail those of SDL's start, their negative difference is rounded toward
+        // zero, that is up), so a span of ticks can be up to 2 ms longer than the real span:
+        // the real wait is over 98 ms, not 99.
+        EXPECT_GT(real, std::chrono::milliseconds(kGameMs / kRate) - std::chrono::milliseconds(2));
         // A wait that ignored the rate would take all of 1.6 s (give or take SDL's millisecond).
         EXPECT_LT(real, std::chrono::milliseconds(kGameMs / 2)) << "the wait took real time, not the game's";
     }
