@@ -47,7 +47,13 @@ bool NameEntryDialog::OnInitDialog()
 // The window goes after this; its display must not outlive it.
 void NameEntryDialog::OnDestroy() { m_display.reset(); }
 
-void NameEntryDialog::OnPaint() { Draw(); }
+void NameEntryDialog::OnPaint()
+{
+    // A paint may come because the window lost what it showed (it was mapped, or uncovered on
+    // a desktop that keeps no copy): it gets the whole picture.
+    if (m_display) m_display->ShowWholeNext();
+    Draw();
+}
 
 void NameEntryDialog::Draw()
 {

@@ -12,7 +12,10 @@ namespace {
 // A window that keeps what it is shown; device pixels are logical pixels.
 class HeadlessWindow : public NativeWindow {
 public:
-    explicit HeadlessWindow(HeadlessBackend& backend) : m_backend(backend) {}
+    explicit HeadlessWindow(HeadlessBackend& backend) : m_backend(backend) { m_backend.Track(&m_picture); }
+    ~HeadlessWindow() override { m_backend.Untrack(&m_picture); }
+    HeadlessWindow(const HeadlessWindow&) = delete;
+    HeadlessWindow& operator=(const HeadlessWindow&) = delete;
 
     void Present(const std::uint32_t* pixels, int width, int height, int pitch) override
     {
@@ -124,6 +127,15 @@ void HeadlessBackend::PlayWave(std::span<const unsigned char> wave)
 void HeadlessBackend::OpenDocument(const std::filesystem::path& path) { m_documents.push_back(path); }
 
 void HeadlessBackend::RecordUnchanged() { ++m_unchangedCount; }
+
+void HeadlessBackend::LosePictures()
+{
+    for (Frame* picture : m_pictures) std::fill(picture->pixels.begin(), picture->pixels.end(), 0u);
+}
+
+void HeadlessBackend::Track(Frame* picture) { m_pictures.push_back(picture); }
+
+void HeadlessBackend::Untrack(Frame* picture) { std::erase(m_pictures, picture); }
 
 void HeadlessBackend::RecordFrame(const Frame& shown)
 {

@@ -67,6 +67,11 @@ public:
     // animation.
     void SetFrameObserver(std::function<void(const Frame&)> observer) { m_frameObserver = std::move(observer); }
 
+    // Every open window loses what it shows (black from now on), as a window that the
+    // desktop keeps no copy of does when it is mapped or uncovered; the paint that follows is
+    // the test's to post.
+    void LosePictures();
+
     // Whether CreateWindow succeeds (tests of a missing display turn it off).
     void SetWindowsAvailable(bool available) { m_windowsAvailable = available; }
 
@@ -82,6 +87,9 @@ public:
     void RecordFrame(const Frame& shown);
     // The frame about to be recorded put nothing.
     void RecordUnchanged();
+    // A window's picture, for LosePictures, from its making to its end.
+    void Track(Frame* picture);
+    void Untrack(Frame* picture);
 
 private:
     struct Wait {
@@ -97,6 +105,7 @@ private:
     std::size_t m_frameCount = 0;
     std::size_t m_unchangedCount = 0;
     Frame m_lastFrame;
+    std::vector<Frame*> m_pictures;  // what each open window shows
     std::function<void(const Frame&)> m_frameObserver;
     bool m_windowsAvailable = true;
 };

@@ -292,7 +292,11 @@ bool ThreadPresenter::Post(const std::uint32_t* pixels, int width, int height, i
                            std::span<const PictureRect> changed)
 {
     const State state = m_state.load();
-    if (state != State::Ready) {
+    // Until the window is mapped the server drops what is put into it, and the thread's
+    // connection is not ordered with SDL's, which maps it: a picture drawn before that goes
+    // into SDL's framebuffer, put by Show once the window is mapped.
+    const bool shown = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0;
+    if (state != State::Ready || !shown) {
         m_drewOnThread = false;
         if (std::exchange(m_onThread, false) || changed.empty()) return m_fallback->Draw(pixels, width, height, pitch);
         return m_fallback->DrawChanged(pixels, width, height, pitch, changed);

@@ -137,10 +137,14 @@ TEST_F(TimedGameTest, Level3GamePlayedToItsEndTakesANameWithAnAccentIntoTheList)
     X().Geometry(entry, x, y, width, height);
     EXPECT_EQ(width, 210 * m_scale);
     EXPECT_GE(height, 169 * m_scale);
+    // The window is listed once it is mapped, which may be before its first frame is put (a
+    // loaded machine, the sanitizers): the picture is waited for, then compared (a picture
+    // that never comes leaves its screenshot beside the test).
+    WaitShows(entry, "name_entry", 20s);
     ExpectGolden("name_entry", X().Screenshot(entry), X().Screenshot(entry), {});
     X().Focus(entry);
     X().Type("Jos\xC3\xA9");
-    std::this_thread::sleep_for(300ms);
+    WaitShows(entry, "name_entry_typed", 20s);
     ExpectGolden("name_entry_typed", X().Screenshot(entry), X().Screenshot(entry), {});
     X().Key(0xFF0D /* Return */, true);
     X().Key(0xFF0D, false);

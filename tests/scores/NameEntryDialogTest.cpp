@@ -96,6 +96,24 @@ TEST_F(NameEntryDialogTest, WindowIsTheTemplatesSizeWithThePictureAtItsTop)
     EXPECT_EQ(frame.pixels[5 * 210 + 100], CGapiSurface::ToNative(picture.GetPixel(100, 5)));
 }
 
+TEST_F(NameEntryDialogTest, AWindowThatLostItsPictureGetsAllOfItAgainAtItsNextPaint)
+{
+    NameEntryDialog dialog;
+    m_headless->ScriptWait(1);  // idle once, so the window paints
+    std::vector<std::uint32_t> painted;
+    m_headless->ScriptCall([&] {
+        painted = m_headless->LastFrame().pixels;
+        m_headless->LosePictures();
+    });
+    m_headless->PostInput(Message{.type = MessageType::Paint, .target = &dialog});
+    m_headless->ScriptWait(1);
+    m_headless->ScriptCall([&] { EXPECT_EQ(m_headless->LastFrame().pixels, painted) << "the window stayed black"; });
+    m_headless->PostInput(Key(MessageType::KeyEscape));
+    dialog.DoModal();
+    ASSERT_EQ(painted.size(), std::size_t{210} * 176);
+    EXPECT_TRUE(m_headless->ScriptDone());
+}
+
 TEST_F(NameEntryDialogTest, BackspaceOnAnEmptyFieldAndTheFortyNineByteCap)
 {
     NameEntryDialog dialog;

@@ -240,7 +240,7 @@ protected:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         platform::sdl::InstallXErrorGuard();
-        m_window = SDL_CreateWindow("Corvalen", 0, 0, kPictureW * kScale, kPictureH * kScale, 0);
+        m_window = SDL_CreateWindow("Corvalen", 0, 0, kPictureW * kScale, kPictureH * kScale, WindowFlags());
         ASSERT_NE(m_window, nullptr) << SDL_GetError();
         m_reader = XOpenDisplay(m_x.Name().c_str());
         ASSERT_NE(m_reader, nullptr);
@@ -260,7 +260,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_EQ(m_thread->CurrentState(), ThreadPresenter::State::Ready);
-        // Viewable, so that the server keeps what is put into it and can give it back.
+        if ((WindowFlags() & SDL_WINDOW_HIDDEN) == 0) WaitViewable();
+    }
+
+    virtual Uint32 WindowFlags() const { return 0; }
+
+    // Viewable, so that the server keeps what is put into it and can give it back.
+    void WaitViewable()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         XWindowAttributes attributes{};
         while (std::chrono::steady_clock::now() < deadline) {
             SDL_PumpEvents();
@@ -351,6 +359,35 @@ TEST_F(ThreadPresenterWindow, TheWindowShowsExactlyThePicturesThreadPutsWholeAnd
     }
     put = m_thread->FramesPut();
     ASSERT_TRUE(m_presenter->DrawChanged(second.data(), kPictureW, kPictureH, kPictureW, parts));
+    ASSERT_TRUE(m_presenter->Show());
+    WaitPut(put);
+    ExpectShows(second);
+}
+
+// A window made hidden, as the game makes its windows, and shown once its first picture is
+// drawn: the server drops what is put into a window before it is mapped.
+class ThreadPresenterHiddenWindow : public ThreadPresenterWindow {
+protected:
+    Uint32 WindowFlags() const override { return SDL_WINDOW_HIDDEN; }
+};
+
+TEST_F(ThreadPresenterHiddenWindow, APictureDrawnBeforeTheWindowIsShownIsThereOnceItIs)
+{
+    const std::vector<std::uint32_t> first = Pattern(5);
+    ASSERT_TRUE(m_presenter->Draw(first.data(), kPictureW, kPictureH, kPictureW));
+    // Time for a thread that had it to put it, into the unmapped window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(m_thread->FramesPut(), 0u) << "the thread put a picture into a window not yet mapped";
+    SDL_ShowWindow(m_window);
+    ASSERT_TRUE(m_presenter->Show());
+    WaitViewable();
+    ExpectShows(first);
+
+    // Shown, the window takes its pictures from the thread again, the first of them whole.
+    const std::vector<std::uint32_t> second = Pattern(6);
+    const std::uint64_t put = m_thread->FramesPut();
+    const PictureRect part{0, 0, 8, 8};
+    ASSERT_TRUE(m_presenter->DrawChanged(second.data(), kPictureW, kPictureH, kPictureW, std::span(&part, 1)));
     ASSERT_TRUE(m_presenter->Show());
     WaitPut(put);
     ExpectShows(second);
