@@ -73,6 +73,30 @@ void E2eTest::StartGame(const std::map<std::string, std::string>& extra)
     m_scale = std::max(1, width / 240);
     // The window maps with its first frame; let it settle.
     WaitStill(300ms);
+    // The best score comes once the loading after the first frame has read the lists: under
+    // the sanitizers on a loaded machine that may be after the picture has rested a while,
+    // and a test that takes the start screen for its "before" must not take it sooner. (A
+    // window not at a whole scale keeps its own pixels: no box to read there.)
+    if (width == 240 * m_scale) {
+        const auto loaded = std::chrono::steady_clock::now() + 20s;
+        while (m_game.Running() && !ShowsBestScore(Logical(Shot())) && std::chrono::steady_clock::now() < loaded) {
+            std::this_thread::sleep_for(50ms);
+        }
+        WaitStill(300ms);
+    }
+}
+
+bool E2eTest::ShowsBestScore(const Image& logical)
+{
+    // The digits are drawn bright on the dark status bar, centred on the Highest column.
+    if (logical.width < 240 || logical.height < 320) return false;  // no picture (the window went)
+    for (int y = 260; y < 284; ++y) {
+        for (int x = 160; x < 226; ++x) {
+            const std::uint32_t p = logical.At(x, y);
+            if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 500) return true;
+        }
+    }
+    return false;
 }
 
 std::vector<Window> E2eTest::Windows() const

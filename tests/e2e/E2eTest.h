@@ -54,6 +54,8 @@ protected:
     std::vector<Window> Windows() const;
     // Waits until the game shows a second window; 0 when none came within `limit`.
     Window WaitSecondWindow(std::chrono::milliseconds limit);
+    // Whether the logical picture shows a number in the Highest box.
+    static bool ShowsBestScore(const Image& logical);
 
     Image Shot() const { return X().Screenshot(m_window); }
     Image Logical(const Image& shot) const { return Shrink(shot, m_scale); }
