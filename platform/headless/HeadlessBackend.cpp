@@ -39,14 +39,11 @@ public:
             return;
         }
         for (const PictureRect& rect : changed) {
-            const int left = std::clamp(rect.x, 0, width);
-            const int right = std::clamp(rect.x + rect.width, left, width);
-            const int top = std::clamp(rect.y, 0, height);
-            const int bottom = std::clamp(rect.y + rect.height, top, height);
-            for (int y = top; y < bottom; ++y) {
-                std::copy(pixels + static_cast<std::ptrdiff_t>(y) * pitch + left,
-                          pixels + static_cast<std::ptrdiff_t>(y) * pitch + right,
-                          m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width + left);
+            const PictureRect part = rect.ClippedTo(width, height);
+            for (int y = part.y; y < part.y + part.height; ++y) {
+                std::copy(pixels + static_cast<std::ptrdiff_t>(y) * pitch + part.x,
+                          pixels + static_cast<std::ptrdiff_t>(y) * pitch + part.x + part.width,
+                          m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width + part.x);
             }
         }
         m_backend.RecordFrame(m_picture);
