@@ -63,21 +63,21 @@ void FrameMailbox::Post(const std::uint32_t* pixels, int width, int height, int 
             m_outputHeight = outputHeight;
             m_whole = true;
         }
-        // Whatever is clipped away or empty changes nothing.
-        bool any = false;
-        for (const PictureRect& rect : changed) {
-            const PictureRect clipped = rect.ClippedTo(width, height);
-            if (clipped.Empty()) continue;
-            CopyRows(pixels, pitch, m_pixels.data(), width, clipped);
-            if (!m_whole) AddRect(clipped);
-            any = true;
-        }
         if (changed.empty() || m_whole) {
             CopyRows(pixels, pitch, m_pixels.data(), width, PictureRect{0, 0, width, height});
             m_whole = true;
             m_changed.clear();
-        } else if (!any && !m_pending) {
-            return;  // nothing new to put
+        } else {
+            // Whatever is clipped away or empty changes nothing.
+            bool any = false;
+            for (const PictureRect& rect : changed) {
+                const PictureRect clipped = rect.ClippedTo(width, height);
+                if (clipped.Empty()) continue;
+                CopyRows(pixels, pitch, m_pixels.data(), width, clipped);
+                AddRect(clipped);
+                any = true;
+            }
+            if (!any && !m_pending) return;  // nothing new to put
         }
         m_pending = true;
     }
