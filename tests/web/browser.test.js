@@ -13,7 +13,7 @@ const { PNG } = require('pngjs');
 const { launch } = require('./lib/browser');
 const { serve } = require('./lib/server');
 const { Game, sleep } = require('./lib/game');
-const { loadPng, shrink, blocksUniform, mismatches, equal, crop, at, savePng } = require('./lib/image');
+const { loadPng, shrink, blocksUniform, mismatches, equal, crop, at, savePng, underBox, kUnderBox } = require('./lib/image');
 const { readBoard, readable, unreadable, swapsFor, cellCentre } = require('./lib/board');
 const { sourceDir } = require('./lib/paths');
 const { pageDir } = require('./lib/page');
@@ -417,15 +417,47 @@ async function playLevel3ToTheEnd(game, moves = 11) {
   assert.fail('the level 3 game did not end');
 }
 
-// How many rows of the open list show the name whose row the real-window suite kept.
-function rowsShowing(name, list, before) {
-  const row = golden(name);
+// How many rows of the open list show `row`, a name's row picture with the goldens' alpha rules.
+function rowsMatching(row, list, before) {
   let showing = 0;
   for (let r = 0; r < 10; ++r) {
     const box = L.nameRow(r);
     if (mismatches(row, crop(list, box), crop(before, box)).count === 0) ++showing;
   }
   return showing;
+}
+
+// How many rows of the open list show the name whose row the real-window suite kept.
+function rowsShowing(name, list, before) {
+  return rowsMatching(golden(name), list, before);
+}
+
+// The name of every default entry, from the first row of a default list's golden: the font
+// is drawn opaque and the rest is the translucent box, so it holds at every row.
+const defaultName = () => crop(golden('highscores_level3'), L.nameRow(0));
+
+// Row r's name as a row picture with the goldens' alpha rules: what the translucent box over
+// `before` explains is box, the rest (the name) is checked exactly.
+function namePicture(list, before, r) {
+  const box = L.nameRow(r);
+  const seen = crop(list, box), under = crop(before, box);
+  const pixels = seen.pixels.map((p, i) => {
+    const colour = (p | 0xff000000) >>> 0;
+    return colour === underBox(under.pixels[i]) ? ((p & 0xffffff) | (kUnderBox << 24)) >>> 0 : colour;
+  });
+  return { width: seen.width, height: seen.height, pixels };
+}
+
+// What each of the open list's ten rows shows: the label of the first of `names` (label ->
+// row picture) whose picture it matches, or '?'.
+function rowNames(names, list, before) {
+  const shown = [];
+  for (let r = 0; r < 10; ++r) {
+    const box = L.nameRow(r);
+    const found = Object.entries(names).find(([, row]) => mismatches(row, crop(list, box), crop(before, box)).count === 0);
+    shown.push(found ? found[0] : '?');
+  }
+  return shown;
 }
 
 async function level3List(game) {
@@ -445,8 +477,8 @@ async function playLevel3(game) {
   assert.fail('three boards in a row ran out of moves');
 }
 
-// Types a name into the page's text field as a player does and enters it.
-async function enterName(game, name, expectWindow = async () => {}) {
+// Types a name into the page's text field as a player does, without entering it.
+async function typeName(game, name, expectWindow = async () => {}) {
   const field = game.page.locator('#name');
   await field.waitFor({ state: 'visible', timeout: 10000 });
   assert.ok(await field.evaluate((e) => e === document.activeElement), 'the name field does not have the focus');
@@ -454,8 +486,13 @@ async function enterName(game, name, expectWindow = async () => {}) {
   await game.page.keyboard.type(name);
   await sleep(300);
   await expectWindow('name_entry_typed');
+}
+
+// Types a name into the page's text field as a player does and enters it.
+async function enterName(game, name, expectWindow = async () => {}) {
+  await typeName(game, name, expectWindow);
   await game.page.keyboard.press('Enter');
-  await field.waitFor({ state: 'hidden', timeout: 10000 });
+  await game.page.locator('#name').waitFor({ state: 'hidden', timeout: 10000 });
 }
 
 describe('a level 3 game', () => {
@@ -480,6 +517,47 @@ describe('a level 3 game', () => {
       {
         const { before, list } = await level3List(game);
         assert.equal(rowsShowing('name_jose', list, before), 1, 'the entry did not outlast the reload');
+      }
+    });
+  });
+});
+
+describe('two tabs of one browser', () => {
+  // Both tabs read the list before either writes: a store that lets the later write replace
+  // the list loses the other name.
+  test('names entered in both at the same moment are both on the level 3 list', async () => {
+    await withPage(async (first, context) => {
+      const second = new Game(await context.newPage());
+      await second.open(server.url);
+      await Promise.all([playLevel3(first), playLevel3(second)]);
+      await Promise.all([typeName(first, 'José'), typeName(second, 'Mia')]);
+      await Promise.all([first.page.keyboard.press('Enter'), second.page.keyboard.press('Enter')]);
+      await Promise.all([first, second].map((game) => game.page.locator('#name').waitFor({ state: 'hidden', timeout: 10000 })));
+
+      // Each tab's own list holds its own entry; the second's name is read from there.
+      const tib = defaultName(), jose = golden('name_jose');
+      {
+        const { before, list } = await level3List(first);
+        assert.equal(rowsMatching(jose, list, before), 1, 'the first tab\'s list does not show its José');
+      }
+      let mia;
+      {
+        const { before, list } = await level3List(second);
+        const rows = rowNames({ José: jose, Tib: tib }, list, before);
+        const unknown = rows.flatMap((name, r) => (name === '?' ? [r] : []));
+        assert.equal(unknown.length, 1, `the second tab's list shows ${rows.join(' ')}: not one new name`);
+        mia = namePicture(list, before, unknown[0]);
+      }
+
+      // A third tab reads the lists from the store.
+      const third = new Game(await context.newPage());
+      await third.open(server.url);
+      const { before, list } = await level3List(third);
+      const rows = rowNames({ José: jose, Mia: mia, Tib: tib }, list, before);
+      assert.deepEqual(rows.filter((name) => name !== 'Tib').sort(), ['José', 'Mia'], `the list shows ${rows.join(' ')}`);
+      assert.equal(rows.filter((name) => name === 'Tib').length, 8, `the list shows ${rows.join(' ')}`);
+      for (const [which, game] of [['second', second], ['third', third]]) {
+        assert.deepEqual(game.unexpectedConsole(), [], `unexpected console lines in the ${which} tab`);
       }
     });
   });
@@ -566,31 +644,123 @@ describe('sound', () => {
   });
 });
 
+// A list as the page kept it in localStorage before IndexedDB: one line a value, its name,
+// type and bytes in hex; names in the font's character set (CP437) with their NUL, scores as
+// four bytes, little-endian.
+function oldListItem(entries) {
+  const hex = (bytes) => Buffer.from(bytes).toString('hex');
+  const cp437 = (name) => [...name].map((c) => {
+    if (c === 'é') return 0x82;
+    assert.ok(c.charCodeAt(0) < 0x80, `no CP437 byte for ${c} here`);
+    return c.charCodeAt(0);
+  });
+  const scores = entries.map(([, score]) => {
+    const bytes = Buffer.alloc(4);
+    bytes.writeUInt32LE(score);
+    return bytes;
+  });
+  return [...entries.map(([name], i) => `Name${i}\t1\t${hex([...cp437(name), 0])}\n`),
+          ...scores.map((bytes, i) => `Score${i}\t4\t${hex(bytes)}\n`)].join('');
+}
+
+const oldItemName = (level) => `corvalen/SOFTWARE\\Corvalen\\HighScoreList\\Level${level}`;
+
+// Puts `items` into localStorage before the page's scripts run, once a tab: a reload after
+// localStorage is cleared finds it empty.
+function seedLocalStorage(items) {
+  const seed = (items) => {
+    if (sessionStorage.getItem('suite-seeded')) return;
+    sessionStorage.setItem('suite-seeded', '1');
+    for (const [name, text] of Object.entries(items)) localStorage.setItem(name, text);
+  };
+  return `(${seed})(${JSON.stringify(items)});`;
+}
+
+// The high score screen that `button` opens, and the frame under it; closed again after.
+async function shownList(game, button) {
+  const before = await game.waitStill();
+  await game.click(L.highscoreTab);
+  await game.waitStill();
+  await game.click(button);
+  const list = await game.waitStill();
+  await game.click(L.highscoresClose);
+  assert.ok(equal(await game.waitStill(), before), 'the high score screen did not close');
+  return { before, list };
+}
+
+describe('lists the page kept in localStorage', () => {
+  const names = ['Tib', 'José', 'Tib', 'Tib', 'José', 'Tib', 'Tib', 'Tib', 'José', 'Tib'];
+  const defaults = Array.from({ length: 10 }, (_, i) => ['Tib', 1000 - 100 * i]);
+  const items = {
+    [oldItemName(1)]: oldListItem(defaults),
+    [oldItemName(2)]: oldListItem(names.map((name, i) => [name, 5000 - 300 * i])),
+    [oldItemName(3)]: oldListItem(defaults),
+  };
+
+  test('are shown at the first start, and still after localStorage is cleared', async () => {
+    await withPage(async (game) => {
+      const labels = { José: golden('name_jose'), Tib: defaultName() };
+      {
+        const { before, list } = await shownList(game, L.highscores2);
+        assert.deepEqual(rowNames(labels, list, before), names, 'the level 2 list is not the one kept');
+      }
+      {
+        // The levels the player left as they were show their defaults as before.
+        const { before, list } = await shownList(game, L.highscores3);
+        expectGolden('highscores_level3', list, before);
+      }
+      await game.page.evaluate(() => localStorage.clear());
+      await game.reload();
+      {
+        const { before, list } = await shownList(game, L.highscores2);
+        assert.deepEqual(rowNames(labels, list, before), names, 'the level 2 list did not outlast localStorage');
+      }
+    }, {}, seedLocalStorage(items));
+  });
+});
+
 // The one line of a page whose lists last only as long as it does.
 const kStorageLine = /^\w+: corvalen: the browser's storage .*; the high scores are kept only until the page is closed$/;
 
 describe('storage the browser refuses', () => {
-  // Storage that throws on every use (as with site data blocked), and storage that is full.
+  // IndexedDB that throws at every use (as with site data blocked), that will not open, and
+  // that is full: a put that throws, or one whose transaction aborts. The first start writes
+  // the default lists, so it meets each of them.
   const refusals = {
-    blocked: () => {
-      Object.defineProperty(window, 'localStorage', {
+    'blocked': () => {
+      Object.defineProperty(window, 'indexedDB', {
         get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
       });
     },
-    full: () => {
-      Storage.prototype.setItem = function () {
+    'refusing to open': () => {
+      IDBFactory.prototype.open = function () {
+        throw new DOMException('The operation is insecure.', 'SecurityError');
+      };
+    },
+    'full': () => {
+      IDBObjectStore.prototype.put = function () {
         throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    },
+    'full at commit': () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        this.transaction.abort();
+        return request;
       };
     },
   };
   for (const [name, refuse] of Object.entries(refusals)) {
-    test(`${name} storage: the game plays on, shows the default lists and says so in one console line`, async () => {
+    test(`IndexedDB ${name}: the game plays on, shows the default lists and says so in one console line`, async () => {
       await withPage(async (game) => {
-        const before = await game.waitStill();
-        await game.click(L.highscoreTab);
-        await game.waitStill();
-        await game.click(L.highscores2);
-        expectGolden('highscores_level2', await game.waitStill(), before);
+        const { before, list } = await shownList(game, L.highscores2);
+        expectGolden('highscores_level2', list, before);
+        // The refusal may come after the first frame: the store's answers come later.
+        for (const deadline = Date.now() + 5000; Date.now() < deadline && !game.console.some((line) => kStorageLine.test(line));) {
+          await sleep(50);
+        }
+        await sleep(500);
         const storageLines = game.console.filter((line) => kStorageLine.test(line));
         assert.equal(storageLines.length, 1, `console: ${JSON.stringify(game.console)}`);
         // That line is expected here, and only here.
