@@ -538,7 +538,8 @@ describe('two tabs of one browser', () => {
       const tib = defaultName(), jose = golden('name_jose');
       {
         const { before, list } = await level3List(first);
-        assert.equal(rowsMatching(jose, list, before), 1, 'the first tab\'s list does not show its José');
+        const rows = rowNames({ José: jose, Tib: tib }, list, before);
+        assert.equal(rows.filter((name) => name === 'José').length, 1, `the first tab's list shows ${rows.join(' ')}`);
       }
       let mia;
       {
