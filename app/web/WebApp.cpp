@@ -35,7 +35,12 @@ bool WebApp::Start()
     platform::SetBackend(&m_backend);
     // Opened as the desktop's is, after the first frame, which needs none of the lists.
     platform::SetStoreOpener([this]() -> platform::Store* {
-        m_store.emplace(m_storage);
+        // The lists write only in the database's transactions: one that opens lets those
+        // that wait for it go on, and shows what they changed.
+        m_store.emplace(m_items, nullptr, [this] {
+            HighScoreTable::RetryAll();
+            if (m_loop) m_loop->Wake();
+        });
         return &*m_store;
     });
 
@@ -80,7 +85,8 @@ void WebApp::LaterResourcesArrived(std::vector<unsigned char> bytes)
 void WebApp::End(int result)
 {
     m_backend.SetOnInput(nullptr);
-    // The web store is never held by another program: nothing waits.
+    // Nothing can wait here: an entry still waiting for the database's transaction (it
+    // comes within milliseconds of the name's confirmation) is named on the console.
     m_window->FlushPendingScores(std::chrono::milliseconds(0));
     m_window.reset();
     corvalen_page_game_ended(result < 0 ? 1 : 0);
