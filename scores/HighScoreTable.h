@@ -45,6 +45,8 @@ public:
     // Whether the lists have been read: not while a store held since the start has not yet
     // let go. Until then the answers are those of a list of empty names and scores of 0.
     bool Opened() const { return m_opened; }
+    // Whether an entry waits to be written.
+    bool Waiting() const { return !m_pending.empty(); }
 
     // The place 0 to 9 that `score` would take in the level's list, or 10 for none.
     int FindPlace(std::uint32_t score, int level);

@@ -34,12 +34,19 @@ public:
 
 private:
     void End(int result);
+    void Finish();
+    void StoreReady();
+
+    // The longest an ended game waits for its entries' transaction before it ends anyway.
+    static constexpr double kEndWaitMs = 2000;
 
     platform::web::WebBackend m_backend;
     platform::web::IndexedItems m_items;
     std::optional<platform::web::WebStore> m_store;
     std::unique_ptr<GameDialog> m_window;
     std::unique_ptr<platform::web::WebLoop> m_loop;
+    std::optional<int> m_ending;  // the ended game's result, while its entries wait
+    long m_endTimeout = 0;
     std::vector<unsigned char> m_laterBytes;            // what the page fetched, for good
     std::vector<platform::ResourceEntry> m_resources;  // the embedded ones and those
 };
