@@ -259,6 +259,7 @@ StoreStatus WebStore::EndTransaction()
     return busy ? StoreStatus::Busy : StoreStatus::Ok;
 }
 
-std::string WebStore::Location() const { return m_inMemory ? std::string() : "the browser's storage"; }
+// No file: the line about a store held too long names the store alone.
+std::string WebStore::Location() const { return {}; }
 
 }  // namespace platform::web

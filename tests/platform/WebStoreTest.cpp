@@ -236,7 +236,6 @@ TEST_F(WebStoreTest, RefusedDatabaseGivesAStoreInMemoryAndOneLine)
     EXPECT_EQ(m_origin.Waiting(), 0u);
     ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_NE(m_lines[0].find("SecurityError"), std::string::npos) << m_lines[0];
-    EXPECT_EQ(tab.store.Location(), "");
 }
 
 TEST_F(WebStoreTest, FullDatabaseKeepsTheUnitAndWhatWasStoredInMemory)
