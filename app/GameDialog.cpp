@@ -246,8 +246,11 @@ void GameDialog::Compose(bool noHighlights)
 
     m_flow.Score().Draw();
     DrawNumber(m_backBuffer, layout::kLevelX, layout::kStatusTextY, m_flow.Level(), m_font);
-    // Empty until the lists are read: a first frame shown before then does not say 0.
-    if (m_highScores) DrawNumber(m_backBuffer, layout::kBestScoreX, layout::kStatusTextY, m_bestScore, m_font);
+    // Empty until the lists are read (a store that is held, or still opening, when the
+    // game starts answers later): a frame shown before then does not say 0.
+    if (m_highScores && m_highScores->Opened()) {
+        DrawNumber(m_backBuffer, layout::kBestScoreX, layout::kStatusTextY, m_bestScore, m_font);
+    }
     m_flow.Bar().Draw();
     if (m_cursor.Visible() && !noHighlights && !m_flow.IsPaused()) {
         m_boardRenderer.DrawCursor(m_backBuffer, *m_flow.GetBoard().CellByIndex(m_cursor.Index()));

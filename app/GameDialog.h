@@ -58,6 +58,8 @@ public:
     HighScoreTable& HighScores();
     // Writes what waits of the lists, if they were ever opened.
     void FlushPendingScores(std::chrono::milliseconds wait);
+    // Whether an entry of the lists waits to be written (the store was held).
+    bool ScoresWaiting() const { return m_highScores && m_highScores->Waiting(); }
     ControlSet& Controls() { return m_controls; }
     HighScorePanel& HighScoreScreen() { return m_highScorePanel; }
     AboutPanel& About() { return m_aboutPanel; }

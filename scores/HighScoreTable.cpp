@@ -356,6 +356,17 @@ void HighScoreTable::StopRetry()
     m_retryTimer = 0;
 }
 
+void HighScoreTable::RetryAll()
+{
+    // A table's retry may end another's wait or its life: each is looked up again.
+    std::vector<std::uint32_t> ids;
+    for (const auto& [id, table] : RetryingTables()) ids.push_back(id);
+    for (const std::uint32_t id : ids) {
+        const auto found = RetryingTables().find(id);
+        if (found != RetryingTables().end()) found->second->Retry();
+    }
+}
+
 void HighScoreTable::OnRetryTimer(platform::WindowHandle, std::uint32_t, std::uint32_t id, std::uint32_t)
 {
     const auto found = RetryingTables().find(id);

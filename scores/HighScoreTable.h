@@ -42,6 +42,12 @@ public:
     HighScoreTable(const HighScoreTable&) = delete;
     HighScoreTable& operator=(const HighScoreTable&) = delete;
 
+    // Whether the lists have been read: not while a store held since the start has not yet
+    // let go. Until then the answers are those of a list of empty names and scores of 0.
+    bool Opened() const { return m_opened; }
+    // Whether an entry waits to be written.
+    bool Waiting() const { return !m_pending.empty(); }
+
     // The place 0 to 9 that `score` would take in the level's list, or 10 for none.
     int FindPlace(std::uint32_t score, int level);
     // Puts the entry at its place, moving the lower ones down and dropping the tenth, in one
@@ -63,6 +69,9 @@ public:
     // Called when a later try (of the timer or of any call) has written what waited or
     // opened the lists at last, so that whoever shows a best score can read it again.
     void SetOnStored(std::function<void()> onStored) { m_onStored = std::move(onStored); }
+    // Tries again at once every table that waits for a held store: for a store that can say
+    // when it is free (the page's), rather than at the next kRetryMs.
+    static void RetryAll();
 
     platform::StoreKey m_keyLevel1 = platform::StoreKey::Null;
     platform::StoreKey m_keyLevel2 = platform::StoreKey::Null;

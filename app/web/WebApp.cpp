@@ -1,9 +1,11 @@
 #include "app/web/WebApp.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,7 +37,9 @@ bool WebApp::Start()
     platform::SetBackend(&m_backend);
     // Opened as the desktop's is, after the first frame, which needs none of the lists.
     platform::SetStoreOpener([this]() -> platform::Store* {
-        m_store.emplace(m_storage);
+        // The lists write only in the database's transactions: one that opens lets those
+        // that wait for it go on, and shows what they changed.
+        m_store.emplace(m_items, nullptr, [this] { StoreReady(); });
         return &*m_store;
     });
 
@@ -77,10 +81,36 @@ void WebApp::LaterResourcesArrived(std::vector<unsigned char> bytes)
     if (m_loop) m_loop->LetGo();
 }
 
+void WebApp::StoreReady()
+{
+    HighScoreTable::RetryAll();
+    if (m_ending && !m_window->ScoresWaiting()) {
+        Finish();
+        return;
+    }
+    if (m_loop) m_loop->Wake();
+}
+
 void WebApp::End(int result)
 {
     m_backend.SetOnInput(nullptr);
-    // The web store is never held by another program: nothing waits.
+    m_ending = result;
+    // A name confirmed just before the end may still wait for the database's transaction
+    // (it comes within milliseconds): the game ends once it is written.
+    if (m_window->ScoresWaiting()) {
+        m_endTimeout = emscripten_set_timeout([](void* app) { static_cast<WebApp*>(app)->Finish(); }, kEndWaitMs, this);
+        return;
+    }
+    Finish();
+}
+
+void WebApp::Finish()
+{
+    if (!m_ending) return;
+    const int result = *std::exchange(m_ending, std::nullopt);
+    if (m_endTimeout != 0) emscripten_clear_timeout(m_endTimeout);
+    m_endTimeout = 0;
+    // What still waits is named on the console.
     m_window->FlushPendingScores(std::chrono::milliseconds(0));
     m_window.reset();
     corvalen_page_game_ended(result < 0 ? 1 : 0);

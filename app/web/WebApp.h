@@ -1,5 +1,5 @@
 // The game on a web page: the embedded resources, the page's backend, the high score store
-// on the browser's storage, and the game window, turned by the page's loop. The page shows
+// on the browser's database, and the game window, turned by the page's loop. The page shows
 // a way to start again once the game has ended.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Resources.h"
-#include "platform/web/LocalStorage.h"
+#include "platform/web/IndexedItems.h"
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebLoop.h"
 #include "platform/web/WebStore.h"
@@ -34,12 +34,19 @@ public:
 
 private:
     void End(int result);
+    void Finish();
+    void StoreReady();
+
+    // The longest an ended game waits for its entries' transaction before it ends anyway.
+    static constexpr double kEndWaitMs = 2000;
 
     platform::web::WebBackend m_backend;
-    platform::web::LocalStorage m_storage;
+    platform::web::IndexedItems m_items;
     std::optional<platform::web::WebStore> m_store;
     std::unique_ptr<GameDialog> m_window;
     std::unique_ptr<platform::web::WebLoop> m_loop;
+    std::optional<int> m_ending;  // the ended game's result, while its entries wait
+    long m_endTimeout = 0;
     std::vector<unsigned char> m_laterBytes;            // what the page fetched, for good
     std::vector<platform::ResourceEntry> m_resources;  // the embedded ones and those
 };

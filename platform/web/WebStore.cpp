@@ -24,8 +24,9 @@ bool Encodable(std::string_view name)
 
 }  // namespace
 
-WebStore::WebStore(StorageArea& storage, std::function<void(const std::string&)> report)
-    : m_storage(storage), m_report(std::move(report))
+WebStore::WebStore(ItemDatabase& database, std::function<void(const std::string&)> report,
+                   std::function<void()> onReady)
+    : m_database(database), m_report(std::move(report)), m_onReady(std::move(onReady))
 {
     if (!m_report) {
         m_report = [](const std::string& line) {
@@ -33,7 +34,11 @@ WebStore::WebStore(StorageArea& storage, std::function<void(const std::string&)>
             std::fputs(whole.c_str(), stderr);
         };
     }
+    m_database.SetClient(this);
+    Ask();
 }
+
+WebStore::~WebStore() { m_database.SetClient(nullptr); }
 
 std::string WebStore::Encode(const Values& values)
 {
@@ -84,64 +89,79 @@ WebStore::Values WebStore::Decode(const std::string& text)
     return values;
 }
 
+void WebStore::Ask()
+{
+    if (m_asked || m_inMemory) return;
+    m_asked = true;
+    m_database.Request();
+}
+
+bool WebStore::Held()
+{
+    if (m_depth > 0) m_unitBusy = true;
+    Ask();
+    return false;
+}
+
+bool WebStore::CanRead() { return m_inMemory || m_loaded || Held(); }
+
+bool WebStore::CanWrite() { return m_inMemory || m_writable || Held(); }
+
+void WebStore::Opened(const ItemDatabase::Items& items)
+{
+    m_asked = false;
+    if (m_inMemory) return;
+    m_items = items;
+    m_loaded = true;
+    m_writable = true;
+    if (m_onReady) m_onReady();
+    m_writable = false;
+}
+
+void WebStore::Failed(ItemDatabase::Failure failure, const std::string& error)
+{
+    m_asked = false;
+    const std::string why = failure == ItemDatabase::Failure::Open ? "cannot be opened" : "takes no more";
+    UseMemory(why + (error.empty() ? std::string() : " (" + error + ")"));
+    // What waited for a transaction goes into memory now.
+    if (m_onReady) m_onReady();
+}
+
+void WebStore::Changed()
+{
+    if (!m_inMemory) Ask();
+}
+
 void WebStore::UseMemory(const std::string& why)
 {
     if (m_inMemory) return;
-    // What the storage still lets us read of the keys in use, so that the lists go on as
-    // they were; from here on nothing goes to the storage.
-    std::map<std::string, std::string> items;
-    const auto seed = [&](const std::string& path) {
-        const std::string item = kItemPrefix + path;
-        std::string text;
-        if (!items.contains(item) && m_storage.Get(item, text) == StorageArea::Read::Found) items[item] = text;
-    };
+    // The items as they stand go on in memory, so that the lists go on as they were.
     m_inMemory = true;
-    for (const auto& [handle, path] : m_open) seed(path);
-    m_memory = std::move(items);
     m_report("corvalen: the browser's storage " + why + "; the high scores are kept only until the page is closed");
 }
 
-WebStore::Loaded WebStore::Load(const std::string& path)
+WebStore::Key WebStore::Load(const std::string& path) const
 {
-    const std::string item = kItemPrefix + path;
-    Loaded key;
-    if (!m_inMemory) {
-        std::string text;
-        switch (m_storage.Get(item, text)) {
-        case StorageArea::Read::Found:
-            key.exists = true;
-            key.values = Decode(text);
-            return key;
-        case StorageArea::Read::Missing:
-            return key;
-        case StorageArea::Read::Refused: {
-            const std::string error = m_storage.LastError();
-            UseMemory("cannot be read" + (error.empty() ? std::string() : " (" + error + ")"));
-            break;
-        }
-        }
-    }
-    if (const auto it = m_memory.find(item); it != m_memory.end()) {
+    Key key;
+    if (const auto it = m_items.find(kItemPrefix + path); it != m_items.end()) {
         key.exists = true;
         key.values = Decode(it->second);
     }
     return key;
 }
 
-bool WebStore::Save(const std::string& path, const Loaded& key)
+void WebStore::Save(const std::string& path, const Key& key)
 {
     const std::string item = kItemPrefix + path;
     const std::string text = Encode(key.values);
-    if (!m_inMemory) {
-        if (m_storage.Set(item, text)) return true;
-        const std::string error = m_storage.LastError();
+    m_items[item] = text;
+    if (!m_inMemory && !m_database.Put(item, text)) {
+        const std::string error = m_database.LastError();
         UseMemory("takes no more" + (error.empty() ? std::string() : " (" + error + ")"));
     }
-    m_memory[item] = text;
-    return true;
 }
 
-WebStore::Loaded* WebStore::Touch(const std::string& path, Loaded& scratch)
+WebStore::Key* WebStore::Touch(const std::string& path, Key& scratch)
 {
     if (m_depth == 0) {
         scratch = Load(path);
@@ -160,11 +180,13 @@ const std::string* WebStore::PathOf(StoreKey key) const
 
 StoreKey WebStore::CreateKey(std::string_view path, bool* created)
 {
+    if (m_unitBusy || !CanRead()) return StoreKey::Null;
     const std::string name(path);
-    Loaded scratch;
-    Loaded* key = Touch(name, scratch);
-    if (created != nullptr) *created = !key->exists;
-    if (!key->exists) {
+    Key scratch;
+    Key* key = Touch(name, scratch);
+    const bool fresh = !key->exists;
+    if (fresh) {
+        if (!CanWrite()) return StoreKey::Null;
         key->exists = true;
         if (m_depth > 0) {
             m_unitWrote[name] = true;
@@ -172,6 +194,7 @@ StoreKey WebStore::CreateKey(std::string_view path, bool* created)
             Save(name, *key);
         }
     }
+    if (created != nullptr) *created = fresh;
     const std::uint64_t handle = m_nextHandle++;
     m_open.emplace(handle, name);
     return static_cast<StoreKey>(handle);
@@ -180,10 +203,11 @@ StoreKey WebStore::CreateKey(std::string_view path, bool* created)
 StoreStatus WebStore::QueryValue(StoreKey key, std::string_view name, std::span<unsigned char> buffer,
                                  std::uint32_t* size, std::uint32_t* type)
 {
+    if (m_unitBusy || !CanRead()) return StoreStatus::Busy;
     const std::string* path = PathOf(key);
     if (path == nullptr) return StoreStatus::NotFound;
-    Loaded scratch;
-    const Loaded* loaded = Touch(*path, scratch);
+    Key scratch;
+    const Key* loaded = Touch(*path, scratch);
     const auto it = loaded->values.find(name);
     if (it == loaded->values.end()) return StoreStatus::NotFound;
     return AnswerValue(it->second.data, it->second.type, buffer, size, type);
@@ -194,9 +218,10 @@ StoreStatus WebStore::SetValue(StoreKey key, std::string_view name, std::uint32_
 {
     const std::string* found = PathOf(key);
     if (found == nullptr || !Encodable(name)) return StoreStatus::Failed;
+    if (m_unitBusy || !CanWrite()) return StoreStatus::Busy;
     const std::string path = *found;
-    Loaded scratch;
-    Loaded* loaded = Touch(path, scratch);
+    Key scratch;
+    Key* loaded = Touch(path, scratch);
     loaded->exists = true;
     loaded->values.insert_or_assign(std::string(name), Value{type, {data.begin(), data.end()}});
     if (m_depth > 0) {
@@ -211,23 +236,30 @@ void WebStore::CloseKey(StoreKey key) { m_open.erase(static_cast<std::uint64_t>(
 
 StoreStatus WebStore::BeginTransaction()
 {
-    ++m_depth;
-    return StoreStatus::Ok;
+    if (m_depth++ == 0) {
+        m_unitBusy = false;
+        CanRead();
+    }
+    return m_unitBusy ? StoreStatus::Busy : StoreStatus::Ok;
 }
 
 StoreStatus WebStore::EndTransaction()
 {
     if (m_depth == 0) return StoreStatus::Ok;
-    if (--m_depth > 0) return StoreStatus::Ok;
+    if (--m_depth > 0) return m_unitBusy ? StoreStatus::Busy : StoreStatus::Ok;
+    const bool busy = std::exchange(m_unitBusy, false);
     // Each key the unit wrote goes back whole, in one write: a list is never seen half-moved.
-    for (const auto& [path, wrote] : m_unitWrote) {
-        if (wrote) Save(path, m_unit[path]);
+    if (!busy) {
+        for (const auto& [path, wrote] : m_unitWrote) {
+            if (wrote) Save(path, m_unit[path]);
+        }
     }
     m_unit.clear();
     m_unitWrote.clear();
-    return StoreStatus::Ok;
+    return busy ? StoreStatus::Busy : StoreStatus::Ok;
 }
 
-std::string WebStore::Location() const { return m_inMemory ? std::string() : "the browser's local storage"; }
+// No file: the line about a store held too long names the store alone.
+std::string WebStore::Location() const { return {}; }
 
 }  // namespace platform::web

@@ -1,32 +1,35 @@
-// The page's high score store: the Store interface on the browser's storage, one item a key
-// ("corvalen/" and the key's path) holding all its values as text. Every read goes to the
-// storage, so a list another tab wrote is seen as soon as the browser has carried it here; a
-// unit of writes reads each key it touches once, fresh, and writes it back whole at its end,
-// in the same turn of the page's script, so games ended one after the other in two tabs lose
-// nothing. The browser carries one tab's writes to another's storage asynchronously, so two
-// entries confirmed in two tabs within the same few milliseconds could still lose one; only
-// transactions across tabs (IndexedDB's) would close that. Storage that is refused or full
-// gives a store in memory for the rest of the page's life (seeded with what could still be
-// read), and one line that says so.
+// The page's high score store: the Store interface on the browser's database, one item a key
+// ("corvalen/" and the key's path) holding all its values as text. Reads come from the items
+// as the last transaction read them, kept up to date when another tab writes. A unit that
+// writes must run inside a transaction, which the browser gives one tab at a time: outside
+// one it is Busy, the store asks for a transaction, and when it opens, fresh, the store calls
+// `onReady`, whose caller runs its unit again (the lists' held entries), so two tabs ending
+// games at the same moment lose nothing. Before the first transaction has read the items,
+// every call is Busy. A database that is refused or full gives a store in memory for the rest
+// of the page's life (with what it held), and one line that says so.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Store.h"
-#include "platform/web/StorageArea.h"
+#include "platform/web/ItemDatabase.h"
 
 namespace platform::web {
 
-class WebStore : public Store {
+class WebStore : public Store, private ItemDatabase::Client {
 public:
-    // `report` gets the one line about storage that cannot be used (the default writes it
-    // on stderr, which a page shows in its console).
-    explicit WebStore(StorageArea& storage, std::function<void(const std::string&)> report = {});
+    // `report` gets the one line about a database that cannot be used (the default writes it
+    // on stderr, which a page shows in its console). `onReady` runs while a transaction is
+    // open (and once the store is in memory): a unit that was Busy can be run again in it.
+    explicit WebStore(ItemDatabase& database, std::function<void(const std::string&)> report = {},
+                      std::function<void()> onReady = {});
+    ~WebStore() override;
+    WebStore(const WebStore&) = delete;
+    WebStore& operator=(const WebStore&) = delete;
 
     static constexpr const char* kItemPrefix = "corvalen/";
 
@@ -40,7 +43,7 @@ public:
     StoreStatus EndTransaction() override;
     std::string Location() const override;
 
-    // The lists live only as long as the page (the browser's storage was refused or full).
+    // The lists live only as long as the page (the browser's database was refused or full).
     bool InMemory() const { return m_inMemory; }
 
     // A key's values as its item holds them; lines that do not read as a value are dropped.
@@ -54,25 +57,40 @@ public:
     static Values Decode(const std::string& text);
 
 private:
-    struct Loaded {
+    void Opened(const ItemDatabase::Items& items) override;
+    void Failed(ItemDatabase::Failure failure, const std::string& error) override;
+    void Changed() override;
+
+    struct Key {
         bool exists = false;
         Values values;
     };
-    // The key at `path` as it is now: from the unit's copy inside a unit, else from storage.
-    Loaded* Touch(const std::string& path, Loaded& scratch);
-    Loaded Load(const std::string& path);
-    bool Save(const std::string& path, const Loaded& key);
+    // Whether the store can read (write) now; if not, the unit is Busy and a transaction is
+    // asked for.
+    bool CanRead();
+    bool CanWrite();
+    bool Held();
+    void Ask();
+    // The key at `path` as it is now: the unit's copy inside a unit, else the items'.
+    Key* Touch(const std::string& path, Key& scratch);
+    Key Load(const std::string& path) const;
+    void Save(const std::string& path, const Key& key);
     void UseMemory(const std::string& why);
     const std::string* PathOf(StoreKey key) const;
 
-    StorageArea& m_storage;
+    ItemDatabase& m_database;
     std::function<void(const std::string&)> m_report;
+    std::function<void()> m_onReady;
+    ItemDatabase::Items m_items;  // as the last transaction read them, with this page's writes since
+    bool m_loaded = false;        // a transaction has read them
+    bool m_writable = false;      // inside a transaction
+    bool m_asked = false;         // a transaction is asked for and not yet answered
     bool m_inMemory = false;
-    std::map<std::string, std::string> m_memory;  // items, once the storage cannot be used
-    std::map<std::uint64_t, std::string> m_open;   // open handles and their key paths
+    std::map<std::uint64_t, std::string> m_open;  // open handles and their key paths
     std::uint64_t m_nextHandle = 1;
     int m_depth = 0;
-    std::map<std::string, Loaded> m_unit;  // the keys the unit touched, as it leaves them
+    bool m_unitBusy = false;
+    std::map<std::string, Key> m_unit;  // the keys the unit touched, as it leaves them
     std::map<std::string, bool> m_unitWrote;
 };
 

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "gfx/RawPicture.h"
+#include "platform/web/WebStore.h"
+#include "scores/HighScoreTable.h"
 #include "tests/app/GameHarness.h"
+#include "tests/support/FakeItemDatabase.h"
 
 namespace {
 
@@ -45,6 +48,45 @@ TEST(GameDialogTest, StartScreenMatchesTheGoldenFrame)
         }
     }
     EXPECT_GT(changed, 0) << "the first frame already showed the stored best score";
+}
+
+// A store that answers only later (the page's, until the browser's database has answered):
+// the Highest box stays empty meanwhile, never 0, and shows the stored best score after.
+TEST(GameDialogTest, TheHighestBoxStaysEmptyUntilAStoreThatAnswersLaterHasAnswered)
+{
+    // The store outlives the game's lists.
+    FakeOrigin origin;
+    FakeTab tab(origin);
+    GameDialog* window = nullptr;
+    platform::web::WebStore store(tab, {}, [&] {
+        HighScoreTable::RetryAll();
+        if (window != nullptr) window->Invalidate();
+    });
+    Game game;
+    window = &game.Window();
+    const platform::ScopedStore scoped(store);
+    struct Shown {
+        Frame frame;
+        bool answered;
+    };
+    std::vector<Shown> frames;
+    bool answered = false;
+    game.Backend().SetFrameObserver([&](const Frame& frame) { frames.push_back({frame, answered}); });
+    game.Wait(400);  // the rest loads over the loop's next turns, the lists last
+    game.Then([&] {
+        answered = true;
+        origin.ServeAll();
+    });
+    game.Wait(200);
+    game.Run();
+    ASSERT_FALSE(frames.empty());
+    ASSERT_TRUE(frames.back().answered) << "nothing was shown after the store answered";
+    ExpectGolden(frames.back().frame, "first_frame");
+    for (const Shown& shown : frames) {
+        if (!shown.answered) {
+            EXPECT_TRUE(shown.frame.pixels == frames.front().frame.pixels) << "the box changed early";
+        }
+    }
 }
 
 // The first frame is drawn from pictures stored decoded: with every picture still stored as

@@ -564,6 +564,57 @@ describe('two tabs of one browser', () => {
   });
 });
 
+// Holds the page's database with a read-write transaction of the page's own, kept open by a
+// chain of reads for `ms` (as another tab busy with it would): the game's transactions wait.
+// Resolves once the hold has begun; window.__released is a promise kept when it ends.
+async function holdDatabase(page, ms) {
+  await page.evaluate((ms) => new Promise((begun, failed) => {
+    const open = indexedDB.open('corvalen', 1);
+    open.onerror = () => failed(String(open.error));
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('items', 'readwrite');
+      const until = performance.now() + ms;
+      const read = () => {
+        if (performance.now() < until) tx.objectStore('items').get('none').onsuccess = read;
+      };
+      read();
+      window.__released = new Promise((released) => {
+        tx.oncomplete = () => {
+          db.close();
+          released(performance.now());
+        };
+      });
+      begun();
+    };
+  }), ms);
+}
+
+describe('a game ended at once after its name', () => {
+  test('while the database is held, the game ends only once the entry is written, and the list keeps it', async () => {
+    await withPage(async (game) => {
+      await playLevel3(game);
+      const field = game.page.locator('#name');
+      await field.waitFor({ state: 'visible', timeout: 10000 });
+      await holdDatabase(game.page, 1500);
+      await game.page.keyboard.type('José');
+      await game.page.keyboard.press('Enter');
+      await field.waitFor({ state: 'hidden', timeout: 10000 });
+      await game.page.keyboard.press('Escape');
+      const again = game.page.getByRole('button', { name: /play again/i });
+      await again.waitFor({ state: 'visible', timeout: 10000 });
+      const { ended, released } = await game.page.evaluate(async () => ({
+        ended: performance.now(),
+        released: await window.__released,
+      }));
+      assert.ok(released <= ended, 'the game ended before the database let its entry be written');
+      await game.reload();
+      const { before, list } = await level3List(game);
+      assert.equal(rowsShowing('name_jose', list, before), 1, 'the entry did not outlast the game\'s end');
+    });
+  });
+});
+
 describe('touch', () => {
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
