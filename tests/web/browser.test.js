@@ -749,7 +749,7 @@ describe('lists the page kept in localStorage', () => {
     [oldItemName(3)]: oldListItem(defaults),
   };
 
-  test('are shown at the first start, and still after localStorage is cleared', async () => {
+  test('are shown at the first start, still after localStorage is cleared, and are copied only once', async () => {
     await withPage(async (game) => {
       const labels = { José: golden('name_jose'), Tib: defaultName() };
       {
@@ -766,6 +766,14 @@ describe('lists the page kept in localStorage', () => {
       {
         const { before, list } = await shownList(game, L.highscores2);
         assert.deepEqual(rowNames(labels, list, before), names, 'the level 2 list did not outlast localStorage');
+      }
+      // Copied once: a list that turns up in localStorage later is not the player's.
+      await game.page.evaluate(([name, text]) => localStorage.setItem(name, text),
+        [oldItemName(2), oldListItem(names.map((_, i) => ['José', 9000 - 100 * i]))]);
+      await game.reload();
+      {
+        const { before, list } = await shownList(game, L.highscores2);
+        assert.deepEqual(rowNames(labels, list, before), names, 'a later localStorage list replaced the level 2 list');
       }
     }, {}, seedLocalStorage(items));
   });
