@@ -400,7 +400,16 @@ async function playLevel3ToTheEnd(game, moves = 11) {
     }
     if (shows(noMovesPicture, shot, L.gameOverReason)) return null;
     assert.ok(!shows(timeUpPicture, shot, L.gameOverReason), `the time ran out after ${made} moves`);
-    assert.ok(readable(kinds), `after ${made} moves, cells not read: ${unreadable(kinds).join(' ')}`);
+    if (!readable(kinds)) {
+      const saved = path.join(failedDir, `unread-after-${made}-moves.png`);
+      savePng(shot, saved);
+      // Whether the page still draws tells a stalled page from a picture this reader does not know.
+      const frames = await game.frames();
+      await sleep(2000);
+      const drew = (await game.frames()) - frames;
+      assert.fail(`after ${made} moves, cells not read: ${unreadable(kinds).join(' ')}; the page drew ${drew} ` +
+                  `frames in the 2 s after; the canvas is in ${saved}; console: ${JSON.stringify(game.console)}`);
+    }
     const { move } = swapsFor(kinds);
     if (!move) return null;
     await game.drag(cellCentre(move[0]), cellCentre(move[1]));
@@ -534,29 +543,28 @@ describe('two tabs of one browser', () => {
       await Promise.all([first.page.keyboard.press('Enter'), second.page.keyboard.press('Enter')]);
       await Promise.all([first, second].map((game) => game.page.locator('#name').waitFor({ state: 'hidden', timeout: 10000 })));
 
-      // Each tab's own list holds its own entry; the second's name is read from there.
+      // Each tab's own list holds its own entry; the second's name is read from there. A
+      // third tab reads the lists from the store. All three are read before any is judged,
+      // so that a failure tells what each showed.
       const tib = defaultName(), jose = golden('name_jose');
-      {
-        const { before, list } = await level3List(first);
-        const rows = rowNames({ José: jose, Tib: tib }, list, before);
-        assert.equal(rows.filter((name) => name === 'José').length, 1, `the first tab's list shows ${rows.join(' ')}`);
-      }
-      let mia;
-      {
-        const { before, list } = await level3List(second);
-        const rows = rowNames({ José: jose, Tib: tib }, list, before);
-        const unknown = rows.flatMap((name, r) => (name === '?' ? [r] : []));
-        assert.equal(unknown.length, 1, `the second tab's list shows ${rows.join(' ')}: not one new name`);
-        mia = namePicture(list, before, unknown[0]);
-      }
-
-      // A third tab reads the lists from the store.
+      const shown = async (which, game, names) => {
+        const { before, list } = await level3List(game);
+        savePng(list, path.join(failedDir, `two-tabs-${which}.png`));
+        return { before, list, rows: rowNames(names, list, before) };
+      };
+      const firstList = await shown('first', first, { José: jose, Tib: tib });
+      const secondList = await shown('second', second, { José: jose, Tib: tib });
+      const unknown = secondList.rows.flatMap((name, r) => (name === '?' ? [r] : []));
+      const mia = unknown.length === 1 ? namePicture(secondList.list, secondList.before, unknown[0]) : null;
       const third = new Game(await context.newPage());
       await third.open(server.url);
-      const { before, list } = await level3List(third);
-      const rows = rowNames({ José: jose, Mia: mia, Tib: tib }, list, before);
-      assert.deepEqual(rows.filter((name) => name !== 'Tib').sort(), ['José', 'Mia'], `the list shows ${rows.join(' ')}`);
-      assert.equal(rows.filter((name) => name === 'Tib').length, 8, `the list shows ${rows.join(' ')}`);
+      const thirdList = await shown('third', third, mia ? { José: jose, Mia: mia, Tib: tib } : { José: jose, Tib: tib });
+      const seen = `the first tab's list shows ${firstList.rows.join(' ')}, the second's ${secondList.rows.join(' ')}, ` +
+                   `the third's ${thirdList.rows.join(' ')} (pictures in ${failedDir})`;
+      assert.equal(firstList.rows.filter((name) => name === 'José').length, 1, seen);
+      assert.equal(unknown.length, 1, `not one new name in the second tab: ${seen}`);
+      assert.deepEqual(thirdList.rows.filter((name) => name !== 'Tib').sort(), ['José', 'Mia'], seen);
+      assert.equal(thirdList.rows.filter((name) => name === 'Tib').length, 8, seen);
       for (const [which, game] of [['second', second], ['third', third]]) {
         assert.deepEqual(game.unexpectedConsole(), [], `unexpected console lines in the ${which} tab`);
       }
