@@ -534,9 +534,10 @@ describe('a level 3 game', () => {
 describe('two tabs of one browser', () => {
   // Both tabs read the list before either writes: a store that lets the later write replace
   // the list loses the other name.
-  // Run only when asked for (CORVALEN_WEB_TWO_TABS=1): it passed 7 of 12 runs, and its
-  // failures (a board that stopped drawing in one tab, an entry missing) are not yet
-  // understood, so it would make the suite fail at random.
+  // Run only when asked for (CORVALEN_WEB_TWO_TABS=1): it passed 7 of 12 runs. In most
+  // failures one tab's board stopped drawing: chromium gave that tab an animation frame about
+  // once a second, as it does a tab in the background, and its switches for that did not stop
+  // it. One run missed an entry. It would make the suite fail at random.
   const asked = process.env.CORVALEN_WEB_TWO_TABS === '1';
   test('names entered in both at the same moment are both on the level 3 list',
     { skip: !asked && 'passes 7 of 12 runs; set CORVALEN_WEB_TWO_TABS=1 to run it' }, async () => {
