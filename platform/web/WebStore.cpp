@@ -121,8 +121,7 @@ void WebStore::Opened(const ItemDatabase::Items& items)
 void WebStore::Failed(ItemDatabase::Failure failure, const std::string& error)
 {
     m_asked = false;
-    const std::string why = failure == ItemDatabase::Failure::Open ? "cannot be opened" : "takes no more";
-    UseMemory(why + (error.empty() ? std::string() : " (" + error + ")"));
+    UseMemory(failure == ItemDatabase::Failure::Open ? "cannot be opened" : "takes no more", error);
     // What waited for a transaction goes into memory now.
     if (m_onReady) m_onReady();
 }
@@ -132,12 +131,14 @@ void WebStore::Changed()
     if (!m_inMemory) Ask();
 }
 
-void WebStore::UseMemory(const std::string& why)
+void WebStore::UseMemory(const std::string& why, const std::string& error)
 {
     if (m_inMemory) return;
     // The items as they stand go on in memory, so that the lists go on as they were.
     m_inMemory = true;
-    m_report("corvalen: the browser's storage " + why + "; the high scores are kept only until the page is closed");
+    const std::string said = error.empty() ? std::string() : " (" + error + ")";
+    m_report("corvalen: the browser's storage " + why + said +
+             "; the high scores are kept only until the page is closed");
 }
 
 WebStore::Key WebStore::Load(const std::string& path) const
@@ -155,10 +156,7 @@ void WebStore::Save(const std::string& path, const Key& key)
     const std::string item = kItemPrefix + path;
     const std::string text = Encode(key.values);
     m_items[item] = text;
-    if (!m_inMemory && !m_database.Put(item, text)) {
-        const std::string error = m_database.LastError();
-        UseMemory("takes no more" + (error.empty() ? std::string() : " (" + error + ")"));
-    }
+    if (!m_inMemory && !m_database.Put(item, text)) UseMemory("takes no more", m_database.LastError());
 }
 
 WebStore::Key* WebStore::Touch(const std::string& path, Key& scratch)

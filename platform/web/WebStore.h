@@ -75,7 +75,8 @@ private:
     Key* Touch(const std::string& path, Key& scratch);
     Key Load(const std::string& path) const;
     void Save(const std::string& path, const Key& key);
-    void UseMemory(const std::string& why);
+    // `error` is the browser's name for it, when it gave one.
+    void UseMemory(const std::string& why, const std::string& error);
     const std::string* PathOf(StoreKey key) const;
 
     ItemDatabase& m_database;
