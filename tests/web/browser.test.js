@@ -531,53 +531,6 @@ describe('a level 3 game', () => {
   });
 });
 
-describe('two tabs of one browser', () => {
-  // Both tabs read the list before either writes: a store that lets the later write replace
-  // the list loses the other name.
-  // Run only when asked for (CORVALEN_WEB_TWO_TABS=1): it passed 7 of 12 runs. In most
-  // failures one tab's board stopped drawing: chromium gave that tab an animation frame about
-  // once a second, as it does a tab in the background, and its switches for that did not stop
-  // it. One run missed an entry. It would make the suite fail at random.
-  const asked = process.env.CORVALEN_WEB_TWO_TABS === '1';
-  test('names entered in both at the same moment are both on the level 3 list',
-    { skip: !asked && 'passes 7 of 12 runs; set CORVALEN_WEB_TWO_TABS=1 to run it' }, async () => {
-    await withPage(async (first, context) => {
-      const second = new Game(await context.newPage());
-      await second.open(server.url);
-      await Promise.all([playLevel3(first), playLevel3(second)]);
-      await Promise.all([typeName(first, 'José'), typeName(second, 'Mia')]);
-      await Promise.all([first.page.keyboard.press('Enter'), second.page.keyboard.press('Enter')]);
-      await Promise.all([first, second].map((game) => game.page.locator('#name').waitFor({ state: 'hidden', timeout: 10000 })));
-
-      // Each tab's own list holds its own entry; the second's name is read from there. A
-      // third tab reads the lists from the store. All three are read before any is judged,
-      // so that a failure tells what each showed.
-      const tib = defaultName(), jose = golden('name_jose');
-      const shown = async (which, game, names) => {
-        const { before, list } = await level3List(game);
-        savePng(list, path.join(failedDir, `two-tabs-${which}.png`));
-        return { before, list, rows: rowNames(names, list, before) };
-      };
-      const firstList = await shown('first', first, { José: jose, Tib: tib });
-      const secondList = await shown('second', second, { José: jose, Tib: tib });
-      const unknown = secondList.rows.flatMap((name, r) => (name === '?' ? [r] : []));
-      const mia = unknown.length === 1 ? namePicture(secondList.list, secondList.before, unknown[0]) : null;
-      const third = new Game(await context.newPage());
-      await third.open(server.url);
-      const thirdList = await shown('third', third, mia ? { José: jose, Mia: mia, Tib: tib } : { José: jose, Tib: tib });
-      const seen = `the first tab's list shows ${firstList.rows.join(' ')}, the second's ${secondList.rows.join(' ')}, ` +
-                   `the third's ${thirdList.rows.join(' ')} (pictures in ${failedDir})`;
-      assert.equal(firstList.rows.filter((name) => name === 'José').length, 1, seen);
-      assert.equal(unknown.length, 1, `not one new name in the second tab: ${seen}`);
-      assert.deepEqual(thirdList.rows.filter((name) => name !== 'Tib').sort(), ['José', 'Mia'], seen);
-      assert.equal(thirdList.rows.filter((name) => name === 'Tib').length, 8, seen);
-      for (const [which, game] of [['second', second], ['third', third]]) {
-        assert.deepEqual(game.unexpectedConsole(), [], `unexpected console lines in the ${which} tab`);
-      }
-    });
-  });
-});
-
 // Holds the page's database with a read-write transaction of the page's own, kept open by a
 // chain of reads for `ms` (as another tab busy with it would): the game's transactions wait.
 // Resolves once the hold has begun; window.__released is a promise kept when it ends.
@@ -603,6 +556,59 @@ async function holdDatabase(page, ms) {
     };
   }), ms);
 }
+
+describe('two tabs of one browser', () => {
+  // Both tabs read the list before either writes, and both writes wait on one held database,
+  // so they reach it together: a store that lets the later write replace the list loses the
+  // other name. Each game is played with its tab in front: chromium gives a tab behind
+  // another an animation frame about once a second, and a game there would not end in time.
+  test('names entered in both while the database is held are both on the level 3 list', async () => {
+    await withPage(async (first, context) => {
+      await playLevel3(first);
+      await typeName(first, 'José');
+      const second = new Game(await context.newPage());
+      await second.open(server.url);
+      await playLevel3(second);
+      await typeName(second, 'Mia');
+      await holdDatabase(second.page, 3000);
+      await first.page.bringToFront();
+      await first.page.keyboard.press('Enter');
+      await second.page.bringToFront();
+      await second.page.keyboard.press('Enter');
+      const entered = await second.page.evaluate(() => performance.now());
+      const released = await second.page.evaluate(() => window.__released);
+      assert.ok(entered < released, 'the database was let go before both names were entered: the writes did not meet');
+      await Promise.all([first, second].map((game) => game.page.locator('#name').waitFor({ state: 'hidden', timeout: 10000 })));
+
+      // Each tab's own list holds its own entry; the second's name is read from there. A
+      // third tab reads the lists from the store. All three are read before any is judged,
+      // so that a failure tells what each showed.
+      const tib = defaultName(), jose = golden('name_jose');
+      const shown = async (which, game, names) => {
+        await game.page.bringToFront();
+        const { before, list } = await level3List(game);
+        savePng(list, path.join(failedDir, `two-tabs-${which}.png`));
+        return { before, list, rows: rowNames(names, list, before) };
+      };
+      const firstList = await shown('first', first, { José: jose, Tib: tib });
+      const secondList = await shown('second', second, { José: jose, Tib: tib });
+      const unknown = secondList.rows.flatMap((name, r) => (name === '?' ? [r] : []));
+      const mia = unknown.length === 1 ? namePicture(secondList.list, secondList.before, unknown[0]) : null;
+      const third = new Game(await context.newPage());
+      await third.open(server.url);
+      const thirdList = await shown('third', third, mia ? { José: jose, Mia: mia, Tib: tib } : { José: jose, Tib: tib });
+      const seen = `the first tab's list shows ${firstList.rows.join(' ')}, the second's ${secondList.rows.join(' ')}, ` +
+                   `the third's ${thirdList.rows.join(' ')} (pictures in ${failedDir})`;
+      assert.equal(firstList.rows.filter((name) => name === 'José').length, 1, seen);
+      assert.equal(unknown.length, 1, `not one new name in the second tab: ${seen}`);
+      assert.deepEqual(thirdList.rows.filter((name) => name !== 'Tib').sort(), ['José', 'Mia'], seen);
+      assert.equal(thirdList.rows.filter((name) => name === 'Tib').length, 8, seen);
+      for (const [which, game] of [['second', second], ['third', third]]) {
+        assert.deepEqual(game.unexpectedConsole(), [], `unexpected console lines in the ${which} tab`);
+      }
+    });
+  });
+});
 
 describe('a game ended at once after its name', () => {
   test('while the database is held, the game ends only once the entry is written, and the list keeps it', async () => {
