@@ -320,4 +320,12 @@
   };
 
   again.addEventListener('click', function () { window.location.reload(); });
+
+  // A name entered a moment ago may not be in the browser's database yet: the browser asks
+  // the player before the page goes (it cannot be made to wait).
+  window.addEventListener('beforeunload', function (event) {
+    if (!window.Module || !Module.calledRun || !Module._corvalen_web_unsaved()) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 })();

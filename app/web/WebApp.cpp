@@ -81,6 +81,8 @@ void WebApp::LaterResourcesArrived(std::vector<unsigned char> bytes)
     if (m_loop) m_loop->LetGo();
 }
 
+bool WebApp::Unsaved() const { return (m_window && m_window->ScoresWaiting()) || m_items.Unsaved(); }
+
 void WebApp::StoreReady()
 {
     HighScoreTable::RetryAll();

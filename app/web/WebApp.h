@@ -32,6 +32,11 @@ public:
     // (said on its console): the game goes on without them.
     void LaterResourcesArrived(std::vector<unsigned char> bytes);
 
+    // Whether an entry has yet to reach the browser's database: a name that waits for a
+    // transaction, or a transaction that wrote and has not completed. The page asks before
+    // it is closed while this holds.
+    bool Unsaved() const;
+
 private:
     void End(int result);
     void Finish();

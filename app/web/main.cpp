@@ -32,3 +32,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void corvalen_web_later_resources(const unsigned
     App().LaterResourcesArrived(bytes != nullptr && size > 0 ? std::vector<unsigned char>(bytes, bytes + size)
                                                              : std::vector<unsigned char>());
 }
+
+// The page's question before it is closed (web/page.js): 1 while an entry could be lost.
+extern "C" EMSCRIPTEN_KEEPALIVE int corvalen_web_unsaved() { return App().Unsaved() ? 1 : 0; }

@@ -9,7 +9,7 @@
 // Opens the database at the first call; each call then runs one read-write transaction that
 // hands every item to the game (corvalen_items_item, then corvalen_items_opened, during which
 // corvalen_items_put writes), or says why it cannot (corvalen_items_failed: 0 the database,
-// 1 the writes).
+// 1 the writes). `unsaved` counts the transactions that wrote and have not yet completed.
 EM_JS(void, corvalen_items_request, (), {
     var items = Module.corvalenItems;
     var call = function (name, strings, number) {
@@ -24,7 +24,7 @@ EM_JS(void, corvalen_items_request, (), {
     };
     var nameOf = function (e) { return String(e && e.name || e); };
     if (!items) {
-        items = Module.corvalenItems = { db: null, waiting: false, put: null, error: "" };
+        items = Module.corvalenItems = { db: null, waiting: false, put: null, error: "", unsaved: 0 };
         // Always in a later turn, as every answer is, even when the browser refuses at once.
         items.fail = function (failure, e) {
             items.waiting = false;
@@ -42,10 +42,19 @@ EM_JS(void, corvalen_items_request, (), {
                 return;
             }
             var wrote = false;
+            var write = function (text, name) {
+                store.put(text, name);
+                if (!wrote) ++items.unsaved;
+                wrote = true;
+            };
             tx.oncomplete = function () {
+                if (wrote) --items.unsaved;
                 if (wrote && items.channel) items.channel.postMessage("changed");
             };
-            tx.onabort = function () { items.fail(1, tx.error || "AbortError"); };
+            tx.onabort = function () {
+                if (wrote) --items.unsaved;
+                items.fail(1, tx.error || "AbortError");
+            };
             var keys = store.getAllKeys();
             var values = store.getAll();
             values.onsuccess = function () {
@@ -58,18 +67,14 @@ EM_JS(void, corvalen_items_request, (), {
                             var name = localStorage.key(i);
                             if (name === null || name.indexOf("corvalen/") !== 0) continue;
                             var text = localStorage.getItem(name);
-                            store.put(text, name);
-                            wrote = true;
+                            write(text, name);
                             names.push(name);
                             texts.push(text);
                         }
                     } catch (e) {}
                 }
                 for (var j = 0; j < names.length; ++j) call("_corvalen_items_item", [names[j], texts[j]]);
-                items.put = function (name, text) {
-                    store.put(text, name);
-                    wrote = true;
-                };
+                items.put = function (name, text) { write(text, name); };
                 try {
                     Module._corvalen_items_opened();
                 } finally {
@@ -113,6 +118,9 @@ EM_JS(int, corvalen_items_put, (const char* name, const char* text), {
         return 0;
     }
 });
+EM_JS(int, corvalen_items_unsaved, (), {
+    return Module.corvalenItems && Module.corvalenItems.unsaved > 0 ? 1 : 0;
+});
 EM_JS(char*, corvalen_items_error, (), {
     var error = Module.corvalenItems && Module.corvalenItems.error || "";
     var size = lengthBytesUTF8(error) + 1;
@@ -146,6 +154,8 @@ bool IndexedItems::Put(const std::string& name, const std::string& value)
 {
     return corvalen_items_put(name.c_str(), value.c_str()) != 0;
 }
+
+bool IndexedItems::Unsaved() const { return corvalen_items_unsaved() != 0; }
 
 std::string IndexedItems::LastError() const
 {

@@ -20,6 +20,8 @@ public:
     void Request() override;
     bool Put(const std::string& name, const std::string& value) override;
     std::string LastError() const override;
+    // Whether a transaction that wrote has yet to complete: closing the page now could lose it.
+    bool Unsaved() const;
 
     // The page's answers (IndexedItems.cpp's exported functions).
     void AddItem(const char* name, const char* text) { m_items[name] = text; }

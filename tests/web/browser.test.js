@@ -635,6 +635,35 @@ describe('a game ended at once after its name', () => {
   });
 });
 
+describe('a page closed at once after its name', () => {
+  test('while the entry waits for the held database, the page asks first, and once it is written closes without asking', async () => {
+    await withPage(async (game) => {
+      const asked = [];
+      game.page.on('dialog', (dialog) => {
+        asked.push(dialog.type());
+        dialog.dismiss().catch(() => {});
+      });
+      await playLevel3(game);
+      const field = game.page.locator('#name');
+      await field.waitFor({ state: 'visible', timeout: 10000 });
+      await holdDatabase(game.page, 2000);
+      await game.page.keyboard.type('José');
+      await game.page.keyboard.press('Enter');
+      await field.waitFor({ state: 'hidden', timeout: 10000 });
+      await game.page.close({ runBeforeUnload: true });
+      for (const deadline = Date.now() + 5000; Date.now() < deadline && asked.length === 0;) await sleep(20);
+      assert.deepEqual(asked, ['beforeunload'], 'the page did not ask before it was closed with its entry unwritten');
+      assert.ok(!game.page.isClosed(), 'the page closed although the player chose to stay');
+      await game.page.evaluate(() => window.__released);
+      await game.page.waitForFunction(() => !window.Module._corvalen_web_unsaved(), null, { timeout: 5000 });
+      await game.reload();
+      assert.deepEqual(asked, ['beforeunload'], 'the page asked again with its entry written');
+      const { before, list } = await level3List(game);
+      assert.equal(rowsShowing('name_jose', list, before), 1, 'the entry was not kept');
+    });
+  });
+});
+
 describe('touch', () => {
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
