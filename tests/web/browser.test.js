@@ -557,6 +557,18 @@ async function holdDatabase(page, ms) {
   }), ms);
 }
 
+// Plays level 3 to its end and enters José while the database is held for `ms`: the entry
+// waits for the hold to end.
+async function enterJoseWhileHeld(game, ms) {
+  await playLevel3(game);
+  const field = game.page.locator('#name');
+  await field.waitFor({ state: 'visible', timeout: 10000 });
+  await holdDatabase(game.page, ms);
+  await game.page.keyboard.type('José');
+  await game.page.keyboard.press('Enter');
+  await field.waitFor({ state: 'hidden', timeout: 10000 });
+}
+
 describe('two tabs of one browser', () => {
   // Both tabs read the list before either writes, and both writes wait on one held database,
   // so they reach it together: a store that lets the later write replace the list loses the
@@ -613,13 +625,7 @@ describe('two tabs of one browser', () => {
 describe('a game ended at once after its name', () => {
   test('while the database is held, the game ends only once the entry is written, and the list keeps it', async () => {
     await withPage(async (game) => {
-      await playLevel3(game);
-      const field = game.page.locator('#name');
-      await field.waitFor({ state: 'visible', timeout: 10000 });
-      await holdDatabase(game.page, 1500);
-      await game.page.keyboard.type('José');
-      await game.page.keyboard.press('Enter');
-      await field.waitFor({ state: 'hidden', timeout: 10000 });
+      await enterJoseWhileHeld(game, 1500);
       await game.page.keyboard.press('Escape');
       const again = game.page.getByRole('button', { name: /play again/i });
       await again.waitFor({ state: 'visible', timeout: 10000 });
@@ -643,13 +649,7 @@ describe('a page closed at once after its name', () => {
         asked.push(dialog.type());
         dialog.dismiss().catch(() => {});
       });
-      await playLevel3(game);
-      const field = game.page.locator('#name');
-      await field.waitFor({ state: 'visible', timeout: 10000 });
-      await holdDatabase(game.page, 2000);
-      await game.page.keyboard.type('José');
-      await game.page.keyboard.press('Enter');
-      await field.waitFor({ state: 'hidden', timeout: 10000 });
+      await enterJoseWhileHeld(game, 2000);
       await game.page.close({ runBeforeUnload: true });
       for (const deadline = Date.now() + 5000; Date.now() < deadline && asked.length === 0;) await sleep(20);
       assert.deepEqual(asked, ['beforeunload'], 'the page did not ask before it was closed with its entry unwritten');
