@@ -574,7 +574,11 @@ describe('two tabs of one browser', () => {
   // so they reach it together: a store that lets the later write replace the list loses the
   // other name. Each game is played with its tab in front: chromium gives a tab behind
   // another an animation frame about once a second, and a game there would not end in time.
+  // The level 3 list starts from scores of 10 down to 1, so that both games make the top 10
+  // whatever they score: on the default list a second game under the first one's 10th
+  // place rightly falls off it.
   test('names entered in both while the database is held are both on the level 3 list', async () => {
+    const lowest = { [oldItemName(3)]: oldListItem(Array.from({ length: 10 }, (_, i) => ['Tib', 10 - i])) };
     await withPage(async (first, context) => {
       await playLevel3(first);
       await typeName(first, 'José');
@@ -600,6 +604,7 @@ describe('two tabs of one browser', () => {
         await game.page.bringToFront();
         const { before, list } = await level3List(game);
         savePng(list, path.join(failedDir, `two-tabs-${which}.png`));
+        savePng(before, path.join(failedDir, `two-tabs-${which}-game.png`));  // its score
         return { before, list, rows: rowNames(names, list, before) };
       };
       const firstList = await shown('first', first, { José: jose, Tib: tib });
@@ -618,7 +623,7 @@ describe('two tabs of one browser', () => {
       for (const [which, game] of [['second', second], ['third', third]]) {
         assert.deepEqual(game.unexpectedConsole(), [], `unexpected console lines in the ${which} tab`);
       }
-    });
+    }, {}, seedLocalStorage(lowest));
   });
 });
 
