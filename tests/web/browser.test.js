@@ -561,12 +561,10 @@ async function holdDatabase(page, ms) {
 // waits for the hold to end.
 async function enterJoseWhileHeld(game, ms) {
   await playLevel3(game);
-  const field = game.page.locator('#name');
-  await field.waitFor({ state: 'visible', timeout: 10000 });
+  await typeName(game, 'José');
   await holdDatabase(game.page, ms);
-  await game.page.keyboard.type('José');
   await game.page.keyboard.press('Enter');
-  await field.waitFor({ state: 'hidden', timeout: 10000 });
+  await game.page.locator('#name').waitFor({ state: 'hidden', timeout: 10000 });
 }
 
 describe('two tabs of one browser', () => {
