@@ -30,20 +30,25 @@
   var buffers = {};
   var playing = null;
 
-  // The game's code, compiled as it arrived from the download the page's head started.
+  // The game's code, compiled as it arrived from the download the page's head started, is
+  // instantiated and run by the game's glue (corvalen.js: the function corvalenGlue, defined
+  // after this script). Module.game is then the game's side of the page (PageApi.js).
   window.Module = window.Module || {};
-  Module.instantiateWasm = function (imports, receive) {
-    var code = window.corvalenCode || WebAssembly.compileStreaming(fetch('corvalen.wasm', { credentials: 'same-origin' }));
-    code.then(function (module) {
-      return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
-    }).catch(function (error) {
-      console.error('Corvalen: the game could not be loaded (' + error + ')');
+  var code = window.corvalenCode || WebAssembly.compileStreaming(fetch('corvalen.wasm', { credentials: 'same-origin' }));
+  code.then(function (module) {
+    Module.wasm = module;
+    // The glue comes later in the document, which is parsed by then, or all but always.
+    if (window.corvalenGlue) return window.corvalenGlue(Module);
+    return new Promise(function (resolve) {
+      document.addEventListener('DOMContentLoaded', function () { resolve(window.corvalenGlue(Module)); });
     });
-    return {};
-  };
+  }).catch(function (error) {
+    console.error('Corvalen: the game could not be loaded (' + error + ')');
+  });
 
   var ended = false;     // the game has ended: the page's keys are the page's again
-  function game() { return !ended && window.Module && Module.calledRun ? Module : null; }
+  function running() { return !!(window.Module && Module.game && Module.game.running()); }
+  function game() { return !ended && running() ? Module.game : null; }
 
   // Each canvas keeps its picture's size in CSS pixels and is scaled by a transform, whose
   // numbers are exact: layout would round a size such as 1280 / 3 CSS pixels, and the
@@ -130,13 +135,10 @@
       if (!response.ok) throw new Error('HTTP ' + response.status);
       return response.arrayBuffer();
     }).then(function (bytes) {
-      var at = Module._malloc(bytes.byteLength);
-      Module.HEAPU8.set(new Uint8Array(bytes), at);
-      Module._corvalen_web_later_resources(at, bytes.byteLength);
-      Module._free(at);
+      Module.game.laterResources(bytes);
     }).catch(function (error) {
       console.warn('Corvalen: pictures.bin could not be loaded (' + error + ')');
-      if (window.Module && Module.calledRun) Module._corvalen_web_later_resources(0, 0);
+      if (running()) Module.game.laterResources(null);
     });
   }
   corvalen.ready.then(fetchLaterPictures);
@@ -158,7 +160,7 @@
     var rect = win.canvas.getBoundingClientRect();
     var x = Math.floor((event.clientX - rect.left) * ratio);
     var y = Math.floor((event.clientY - rect.top) * ratio);
-    module._corvalen_web_pointer(win.number, kind, x, y, (event.buttons & 1) ? 1 : 0);
+    module.pointer(win.number, kind, x, y, (event.buttons & 1) ? 1 : 0);
   }
 
   function listen(win) {
@@ -188,8 +190,7 @@
     if (down) unlockAudio();
     var modified = event.ctrlKey || event.altKey || event.metaKey;
     if (event.target === field && event.key !== 'Enter' && event.key !== 'Escape') return;  // typing
-    var used = module.ccall('corvalen_web_key', 'number', ['string', 'number', 'number', 'number'],
-      [event.key, down ? 1 : 0, event.repeat ? 1 : 0, modified ? 1 : 0]);
+    var used = module.key(event.key, down ? 1 : 0, event.repeat ? 1 : 0, modified ? 1 : 0);
     if (used) event.preventDefault();
   }
 
@@ -203,7 +204,7 @@
     if (!module || text === fieldText) return;
     var before = fieldText;
     fieldText = text;
-    module.ccall('corvalen_web_text', null, ['string', 'string'], [before, text]);
+    module.text(before, text);
   });
 
   window.addEventListener('resize', layout);
@@ -324,7 +325,7 @@
   // A name entered a moment ago may not be in the browser's database yet: the browser asks
   // the player before the page goes (it cannot be made to wait).
   window.addEventListener('beforeunload', function (event) {
-    if (!window.Module || !Module.calledRun || !Module._corvalen_web_unsaved()) return;
+    if (!running() || !Module.game.unsaved()) return;
     event.preventDefault();
     event.returnValue = '';
   });

@@ -12,14 +12,15 @@
 // 1 the writes). `unsaved` counts the transactions that wrote and have not yet completed.
 EM_JS(void, corvalen_items_request, (), {
     var items = Module.corvalenItems;
-    var call = function (name, strings, number) {
+    // The game's exports are the glue's names (set once corvalen.wasm runs), not Module's.
+    var call = function (exported, strings, number) {
         var at = strings.map(function (text) {
             var size = lengthBytesUTF8(text) + 1;
             var p = _malloc(size);
             stringToUTF8(text, p, size);
             return p;
         });
-        if (number === undefined) Module[name].apply(null, at); else Module[name].apply(null, [number].concat(at));
+        if (number === undefined) exported.apply(null, at); else exported.apply(null, [number].concat(at));
         at.forEach(function (p) { _free(p); });
     };
     var nameOf = function (e) { return String(e && e.name || e); };
@@ -29,7 +30,7 @@ EM_JS(void, corvalen_items_request, (), {
         items.fail = function (failure, e) {
             items.waiting = false;
             var error = nameOf(e);
-            Promise.resolve().then(function () { call("_corvalen_items_failed", [error], failure); });
+            Promise.resolve().then(function () { call(_corvalen_items_failed, [error], failure); });
         };
         items.run = function () {
             items.waiting = false;
@@ -73,10 +74,10 @@ EM_JS(void, corvalen_items_request, (), {
                         }
                     } catch (e) {}
                 }
-                for (var j = 0; j < names.length; ++j) call("_corvalen_items_item", [names[j], texts[j]]);
+                for (var j = 0; j < names.length; ++j) call(_corvalen_items_item, [names[j], texts[j]]);
                 items.put = function (name, text) { write(text, name); };
                 try {
-                    Module._corvalen_items_opened();
+                    _corvalen_items_opened();
                 } finally {
                     items.put = null;
                 }
@@ -101,7 +102,7 @@ EM_JS(void, corvalen_items_request, (), {
         }
         try {
             items.channel = new BroadcastChannel("corvalen-items");
-            items.channel.onmessage = function () { Module._corvalen_items_changed(); };
+            items.channel.onmessage = function () { _corvalen_items_changed(); };
         } catch (e) {}
     }
     items.waiting = true;

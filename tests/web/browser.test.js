@@ -658,7 +658,7 @@ describe('a page closed at once after its name', () => {
       assert.deepEqual(asked, ['beforeunload'], 'the page did not ask before it was closed with its entry unwritten');
       assert.ok(!game.page.isClosed(), 'the page closed although the player chose to stay');
       await game.page.evaluate(() => window.__released);
-      await game.page.waitForFunction(() => !window.Module._corvalen_web_unsaved(), null, { timeout: 5000 });
+      await game.page.waitForFunction(() => !window.Module.game.unsaved(), null, { timeout: 5000 });
       await game.reload();
       assert.deepEqual(asked, ['beforeunload'], 'the page asked again with its entry written');
       const { before, list } = await level3List(game);
