@@ -1,6 +1,6 @@
 // The page around the game: the canvases and their scale, pointer, key and text input for
 // the game, Web Audio, the help document, and "Play again" once the game has ended. The
-// game (corvalen.js) calls CorvalenPage; the page calls the game's exported functions.
+// game (corvalen.js) calls CorvalenPage; the page calls the game's functions on Module.game.
 // What tests may rely on: the game's canvas is #screen, the name field #name, the button
 // #again (both in the document once the first frame is put); window.corvalen is { ready: a promise kept once the first frame is put, frames:
 // the frames put so far, scale: device pixels a picture pixel }, and nothing else.
