@@ -19,8 +19,8 @@ Module['game'] = (function () {
   }
   return {
     running: function () { return typeof _main === 'function'; },
-    pointer: function (window, kind, x, y, leftHeld) { _corvalen_web_pointer(window, kind, x, y, leftHeld); },
-    // 1 when the game used the key.
+    pointer: function (number, kind, x, y, leftHeld) { _corvalen_web_pointer(number, kind, x, y, leftHeld); },
+    // Nonzero when the game used the key.
     key: function (name, down, repeat, modified) {
       return withTexts([name], function (at) { return _corvalen_web_key(at[0], down, repeat, modified); });
     },
