@@ -14,14 +14,9 @@ EM_JS(void, corvalen_items_request, (), {
     var items = Module.corvalenItems;
     // The game's exports are the glue's names (set once corvalen.wasm runs), not Module's.
     var call = function (exported, strings, number) {
-        var at = strings.map(function (text) {
-            var size = lengthBytesUTF8(text) + 1;
-            var p = _malloc(size);
-            stringToUTF8(text, p, size);
-            return p;
+        corvalenWithTexts(strings, function (at) {
+            exported.apply(null, number === undefined ? at : [number].concat(at));
         });
-        if (number === undefined) exported.apply(null, at); else exported.apply(null, [number].concat(at));
-        at.forEach(function (p) { _free(p); });
     };
     var nameOf = function (e) { return String(e && e.name || e); };
     if (!items) {
